@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/renderer.h"
+#include "app/sprite_sheet.h"
+
+// Opens the window (editor) or the full screen (game) and sets the fixed drawing state.
+void openDisplay();
+
+// Decodes a picture file; nothing when it is missing, damaged or unreasonably large.
+std::optional<Image> decodePicture(const std::string& fileName);
+
+// Turns a picture file into a texture. A picture that cannot be loaded ends the program with
+// "Image file failed to load correctly: " and the file name, and status -1.
+std::uint32_t loadTexture(const std::string& fileName);
+
+// Loads fileName into a sheet of the given frame layout.
+SpriteSheet loadSheet(const std::string& fileName, int frameWidth, int frameHeight, int originX,
+                      int originY, int frameCount);
+
+void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored);
+void drawParallaxLayer(const SpriteSheet& sheet, double cameraX, double cameraY, double factor);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/sprite_sheet.h"
+
+// The program: start-up, the fixed-step loop and shutdown. It owns the sheets of the figure, the
+// backgrounds and the story prompt, which the objects point at, so it must not move.
+class GameLoop {
+ public:
+  static constexpr double stepLength = 1.0 / 60.0;
+
+  GameLoop() = default;
+  GameLoop(const GameLoop&) = delete;
+  GameLoop& operator=(const GameLoop&) = delete;
+
+  // Start-up up to the first pass; false when Escape was already down and the loop is skipped.
+  bool start();
+  // One pass: the steps that are due, one frame, the swap. False when the loop ends.
+  bool pass();
+  // One fixed step of the story or of play.
+  void step();
+  void drawFrame();
+  // Closes the display and the sound engine.
+  void shutdown();
+  // The whole program; returns the exit status.
+  int run();
+
+  double startX = 800.0;
+  double startY = 4800.0;
+  double simTime = 0.0;
+  double frameTime = 0.0;
+
+  SpriteSheet guySheet;
+  SpriteSheet puffSheet;
+  SpriteSheet spaceSheet;
+  SpriteSheet dunes1Sheet;
+  SpriteSheet dunes2Sheet;
+  SpriteSheet dunes3Sheet;
+  SpriteSheet presszSheet;
+};

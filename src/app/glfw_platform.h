@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/platform.h"
+
+// The real window, keyboard, mouse and clock.
+class GlfwPlatform final : public Platform {
+ public:
+  void openDisplay(DisplayMode mode) override;
+  bool windowOpen() override;
+  bool keyDown(int key) override;
+  bool mouseButtonDown(int button) override;
+  MousePosition mousePosition() override;
+  double time() override;
+  void setTime(double seconds) override;
+  void sleep(double seconds) override;
+  void swapBuffers() override;
+  void terminate() override;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+// The window, keyboard, mouse and clock, behind an interface so that the game logic runs the
+// same against the real window and against a scripted stand-in in the tests.
+
+namespace key {
+// Key numbers as the window library reports them.
+inline constexpr int Escape = 256;
+inline constexpr int Tab = 258;
+inline constexpr int Right = 262;
+inline constexpr int Left = 263;
+inline constexpr int Down = 264;
+inline constexpr int Up = 265;
+inline constexpr int F1 = 290;  // F1 to F10 are F1 + 0 to F1 + 9
+inline constexpr int A = 'A';
+inline constexpr int B = 'B';
+inline constexpr int S = 'S';
+inline constexpr int Z = 'Z';
+inline constexpr int Digit0 = '0';
+}  // namespace key
+
+namespace mouse {
+inline constexpr int Left = 0;
+inline constexpr int Right = 1;
+inline constexpr int Middle = 2;
+}  // namespace mouse
+
+enum class DisplayMode { Window, FullScreen };
+
+// Window pixels, origin at the top left, y downward.
+struct MousePosition {
+  int x = 0;
+  int y = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Opens the 800 x 600 display titled "Vornhale" with destination alpha and swap interval 1.
+  // Failures are not reported here: without a display every picture load fails later.
+  virtual void openDisplay(DisplayMode mode) = 0;
+  virtual bool windowOpen() = 0;
+  virtual bool keyDown(int key) = 0;
+  virtual bool mouseButtonDown(int button) = 0;
+  virtual MousePosition mousePosition() = 0;
+  virtual double time() = 0;
+  virtual void setTime(double seconds) = 0;
+  virtual void sleep(double seconds) = 0;
+  // Shows the drawn frame and takes in the window's pending events.
+  virtual void swapBuffers() = 0;
+  virtual void terminate() = 0;
+};
+
+// The platform the game talks to; the program or a test installs one before anything runs.
+Platform& platform();
+void usePlatform(Platform& platform);
+
+inline bool keyDown(int key) { return platform().keyDown(key); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/sprite_sheet.h"
+
+// A decoded picture: RGBA bytes, bottom row first, alpha 255 where the file has none.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// Where drawing goes: OpenGL in the programs, a recorder in the tests.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // The fixed drawing state, set once right after the display opens.
+  virtual void setFixedState() = 0;
+  // Returns the texture name, or 0 when the picture cannot be uploaded.
+  virtual std::uint32_t createTexture(const Image& image) = 0;
+  virtual void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) = 0;
+  virtual void drawParallaxLayer(const SpriteSheet& sheet, double cameraX, double cameraY,
+                                 double factor) = 0;
+  // Clears the colour buffer and loads the identity model-view matrix.
+  virtual void beginFrame() = 0;
+  virtual void pushTranslation(double x, double y) = 0;
+  virtual void popTranslation() = 0;
+  // Vendor, renderer and version, as the driver reports them.
+  virtual std::array<std::string, 3> driverStrings() = 0;
+};
+
+Renderer& renderer();
+void useRenderer(Renderer& renderer);

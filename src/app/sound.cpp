@@ -1,0 +1,9 @@
+#include "app/sound.h"
+
+#include "app/game_state.h"
+
+void playSound(SoundSource source) {
+  if (gameState.soundEngine) gameState.soundEngine->playSound(source);
+}
+
+void releaseEngine() { gameState.soundEngine.reset(); }

@@ -1,0 +1,4 @@
+#include "editor/editor.h"
+
+void editorStep(int, int, double, double) {}
+void drawEditorOverlay() {}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/sprite_sheet.h"
+
+// The shared record of everything that lives in the world: the figure, the memories, the story,
+// the love bird and the short-lived puffs and crumbs. An object owns its children, the effects
+// it has spawned, and deletes each one in the step in which the child reports itself finished.
+class GameObject {
+ public:
+  GameObject() = default;
+  // Copies every field but the children: a copy starts with none of its own.
+  GameObject(const GameObject& other);
+  // Copies every field; the destination's children are destroyed unless it is the source.
+  GameObject& operator=(const GameObject& other);
+  virtual ~GameObject() = default;
+
+  virtual bool isFinished();
+  // Draws the own frame if visible, then every child.
+  virtual void draw(double time);
+  virtual void animate();
+  virtual void think();
+
+  // One fixed step: think, the children, forces and collision, animate.
+  void update();
+
+  void addChild(std::unique_ptr<GameObject> child);
+
+  double mass = 0.0;
+  double size = 0.0;
+  double friction = 0.0;
+  double x = 0.0;
+  double y = 0.0;
+  double vx = 0.0;
+  double vy = 0.0;
+  const SpriteSheet* sheet = nullptr;
+  const SpriteSheet* effectSheet = nullptr;
+  int frame = 0;
+  bool physicsOn = false;
+  bool visible = false;
+  bool facingRight = false;
+  bool onGround = false;
+  double extentLeft = 0.0;
+  double extentRight = 0.0;
+  double extentUp = 0.0;
+  double extentDown = 0.0;
+  std::vector<std::unique_ptr<GameObject>> children;
+
+ protected:
+  // Draws the object's own frame at its integer position.
+  void drawOwnFrame() const;
+
+  // The children pass of a step: updates each child in order, and removes the first one that
+  // reports itself finished, ending the pass there.
+  void updateChildren();
+};

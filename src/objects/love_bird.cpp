@@ -1,0 +1,3 @@
+#include "objects/love_bird.h"
+
+LoveBird::LoveBird(double, double) {}

@@ -1,0 +1,6 @@
+#include "objects/game_object.h"
+
+void GameObject::update() {
+  think();
+  updateChildren();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "objects/game_object.h"
+
+enum AnimState { Standing = 0, Walking = 1, Running = 2, Rising = 3, Falling = 4 };
+
+// The figure the player steers.
+class Character : public GameObject {
+ public:
+  Character() = default;
+  Character(const SpriteSheet* sheet, const SpriteSheet* effectSheet, double x, double y);
+
+  void animate() override;
+  void think() override;
+
+  double frameTimer = 0.0;
+  int animState = Standing;
+  bool jumpKeyDown = false;
+  bool tabKeyDown = false;
+};

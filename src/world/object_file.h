@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/safe_file.h"
+
+inline constexpr const char* objectFilePath = "data/objects";
+
+// Reads the player's start, the love bird's and the memories' positions from "data/objects";
+// every value the file does not wholly hold keeps what it had.
+void loadObjects(double& startX, double& startY);
+
+// The 192 bytes of the object file for the current positions and the given player position.
+std::vector<std::uint8_t> objectFileBytes(double playerX, double playerY);
+
+// Writes "data/objects", whole or not at all.
+SaveResult saveObjects(double playerX, double playerY);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/sprite_sheet.h"
+
+// The world: 500 x 500 cells of 16 x 16 pixels, cell (row r, column c) at element r * 500 + c,
+// rows counted upward from the bottom of the world.
+enum TileCode : std::int32_t {
+  Empty = 0,
+  BlockB = 1,
+  BlockBigB = 2,
+  RockB = 3,
+  Block = 4,
+  BlockBig = 5,
+  Rock = 6,
+};
+
+inline constexpr int worldSize = 500;
+inline constexpr int tileSize = 16;
+
+using TileMap = std::vector<std::int32_t>;
+
+// Cells outside rows and columns 1 to 499 block movement whatever they hold, so nothing can
+// leave the world; inside it Block, BlockBig and Rock do.
+bool tileSolid(int row, int column);
+
+// The index of the cell column or row that holds a coordinate.
+int cellIndex(double coordinate);
+
+// The sheet that draws a tile code from 1 to 6.
+const SpriteSheet& terrainSheet(int code);
+
+// One step of play in the world: the drone music's countdown, then the memories.
+void worldTick();
+
+// Draws the memories, the love bird and the terrain around the camera cell.
+void drawWorld(int centreRow, int centreColumn, double time);

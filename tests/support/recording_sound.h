@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/sound.h"
+
+// Records the sounds the game adds and plays. Sources are numbered from 0 in the order added.
+class RecordingSoundEngine final : public SoundEngine {
+ public:
+  // Where the test can read what happened after the game took ownership of the engine.
+  struct Log {
+    std::vector<std::string> added;
+    std::vector<SoundSource> played;
+  };
+
+  explicit RecordingSoundEngine(Log& log) : log_(log) {}
+
+  SoundSource addSoundSource(const std::string& fileName) override {
+    log_.added.push_back(fileName);
+    return static_cast<SoundSource>(log_.added.size() - 1);
+  }
+  void playSound(SoundSource source) override { log_.played.push_back(source); }
+
+ private:
+  Log& log_;
+};

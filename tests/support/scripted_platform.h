@@ -1,0 +1,43 @@
+#pragma once
+
+#include <set>
+
+#include "app/platform.h"
+
+// A platform whose keys, mouse and clock the test sets. sleep() and swapBuffers() move the clock
+// forward by the given amount and by swapSeconds, so the loop can run without a real window.
+class ScriptedPlatform final : public Platform {
+ public:
+  void openDisplay(DisplayMode mode) override {
+    displayOpened = true;
+    openedMode = mode;
+  }
+  bool windowOpen() override { return open; }
+  bool keyDown(int key) override { return keys.count(key) != 0; }
+  bool mouseButtonDown(int button) override { return buttons.count(button) != 0; }
+  MousePosition mousePosition() override { return mouse; }
+  double time() override { return clock; }
+  void setTime(double seconds) override { clock = seconds; }
+  void sleep(double seconds) override {
+    if (seconds > 0.0) clock += seconds;
+  }
+  void swapBuffers() override {
+    ++swaps;
+    clock += swapSeconds;
+  }
+  void terminate() override { terminated = true; }
+
+  void press(int key) { keys.insert(key); }
+  void release(int key) { keys.erase(key); }
+
+  std::set<int> keys;
+  std::set<int> buttons;
+  MousePosition mouse;
+  double clock = 0.0;
+  double swapSeconds = 1.0 / 60.0;
+  bool open = true;
+  bool displayOpened = false;
+  DisplayMode openedMode = DisplayMode::Window;
+  bool terminated = false;
+  int swaps = 0;
+};

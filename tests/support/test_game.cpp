@@ -1,0 +1,66 @@
+#include "test_game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/game_state.h"
+#include "app/setup.h"
+
+const std::vector<std::string>& cataloguePictures() {
+  static const std::vector<std::string> pictures = [] {
+    std::vector<std::string> list = {
+        "sprites/editor.tga",   "sprites/tapioca.tga",  "sprites/crumb.tga",
+        "sprites/lovebird.tga", "sprites/rock.tga",     "sprites/rockb.tga",
+        "sprites/block.tga",    "sprites/blockb.tga",   "sprites/blockbig.tga",
+        "sprites/blockbigb.tga", "sprites/guy.tga",     "sprites/puff.tga",
+        "sprites/space.tga",    "sprites/dunes1.tga",   "sprites/dunes2.tga",
+        "sprites/dunes3.tga",   "sprites/pressz.tga"};
+    for (int k = 0; k < 9; ++k)
+      list.push_back("sprites/spoilers/spoilers" + std::to_string(k) + ".tga");
+    return list;
+  }();
+  return pictures;
+}
+
+void writeTinyPicture(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  // One opaque pixel, uncompressed true colour with 8 alpha bits.
+  const unsigned char bytes[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8,
+                                 40, 80, 120, 255};
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TestGame::TestGame() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vornhale-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  folder = pattern;
+  for (const std::string& picture : cataloguePictures()) writeTinyPicture(folder / picture);
+  std::filesystem::create_directories(folder / "data");
+  previousDirectory_ = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  gameState = GameState{};
+  usePlatform(platform);
+  useRenderer(renderer);
+  startSound(std::make_unique<RecordingSoundEngine>(sound));
+}
+
+TestGame::~TestGame() {
+  gameState.soundEngine.reset();
+  std::error_code ignored;
+  std::filesystem::current_path(previousDirectory_, ignored);
+  std::filesystem::remove_all(folder, ignored);
+}
+
+SoundSource TestGame::sourceOf(const std::string& fileName) const {
+  const auto it = std::find(sound.added.begin(), sound.added.end(), fileName);
+  return it == sound.added.end() ? noSound : static_cast<SoundSource>(it - sound.added.begin());
+}
+
+int TestGame::playCount(const std::string& fileName) const {
+  const SoundSource source = sourceOf(fileName);
+  return static_cast<int>(std::count(sound.played.begin(), sound.played.end(), source));
+}

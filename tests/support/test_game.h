@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "recording_renderer.h"
+#include "recording_sound.h"
+#include "scripted_platform.h"
+
+// Every picture file the game loads, in the order it loads them.
+const std::vector<std::string>& cataloguePictures();
+
+// Writes a tiny valid TGA picture.
+void writeTinyPicture(const std::filesystem::path& path);
+
+// A fresh game for one test: new game state, scripted platform, recording renderer and sound,
+// and a temporary game folder (tiny pictures for the whole catalogue, an empty data folder)
+// that is the working directory for the life of the object.
+class TestGame {
+ public:
+  TestGame();
+  ~TestGame();
+  TestGame(const TestGame&) = delete;
+  TestGame& operator=(const TestGame&) = delete;
+
+  // The sound source the game got for a file, in the order the engine was asked.
+  SoundSource sourceOf(const std::string& fileName) const;
+  // How often a file's sound was played.
+  int playCount(const std::string& fileName) const;
+
+  std::filesystem::path folder;
+  ScriptedPlatform platform;
+  RecordingRenderer renderer;
+  RecordingSoundEngine::Log sound;
+
+ private:
+  std::filesystem::path previousDirectory_;
+};

@@ -1,0 +1,24 @@
+#include <exception>
+#include <iostream>
+
+#include "assets.h"
+
+// Makes every picture and sound of the game: make_assets GAME_FOLDER
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_assets GAME_FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  try {
+    makeCharacterSprites(folder);
+    makeTerrain(folder);
+    makeBackgrounds(folder);
+    makeStory(folder);
+    makeSounds(folder);
+  } catch (const std::exception& error) {
+    std::cerr << "make_assets: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "assets.h"
+
+void makeSounds(const std::filesystem::path&) {}
