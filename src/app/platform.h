@@ -55,4 +55,6 @@ class Platform {
 Platform& platform();
 void usePlatform(Platform& platform);
 
-inline bool keyDown(int key) { return platform().keyDown(key); }
+inline bool keyDown(int key) {
+  return platform().keyDown(key);
+}

@@ -3,7 +3,9 @@
 #include "app/conversions.h"
 #include "app/display.h"
 
-GameObject::GameObject(const GameObject& other) { *this = other; }
+GameObject::GameObject(const GameObject& other) {
+  *this = other;
+}
 
 GameObject& GameObject::operator=(const GameObject& other) {
   if (this == &other) return *this;
@@ -29,7 +31,9 @@ GameObject& GameObject::operator=(const GameObject& other) {
   return *this;
 }
 
-bool GameObject::isFinished() { return false; }
+bool GameObject::isFinished() {
+  return false;
+}
 
 void GameObject::draw(double time) {
   drawOwnFrame();
@@ -45,7 +49,8 @@ void GameObject::addChild(std::unique_ptr<GameObject> child) {
 }
 
 void GameObject::drawOwnFrame() const {
-  if (visible && sheet != nullptr) ::drawFrame(*sheet, truncToInt(x), truncToInt(y), frame, facingRight);
+  if (visible && sheet != nullptr)
+    ::drawFrame(*sheet, truncToInt(x), truncToInt(y), frame, facingRight);
 }
 
 void GameObject::updateChildren() {

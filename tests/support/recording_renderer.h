@@ -33,7 +33,8 @@ class RecordingRenderer final : public Renderer {
   }
   void drawParallaxLayer(const SpriteSheet& sheet, double cameraX, double cameraY,
                          double factor) override {
-    calls.push_back({Kind::Parallax, &sheet, sheet.texture, 0, 0, 0, false, cameraX, cameraY, factor});
+    calls.push_back(
+        {Kind::Parallax, &sheet, sheet.texture, 0, 0, 0, false, cameraX, cameraY, factor});
   }
   void beginFrame() override { calls.push_back({Kind::BeginFrame}); }
   void pushTranslation(double x, double y) override {

@@ -11,12 +11,12 @@
 const std::vector<std::string>& cataloguePictures() {
   static const std::vector<std::string> pictures = [] {
     std::vector<std::string> list = {
-        "sprites/editor.tga",   "sprites/tapioca.tga",  "sprites/crumb.tga",
-        "sprites/lovebird.tga", "sprites/rock.tga",     "sprites/rockb.tga",
-        "sprites/block.tga",    "sprites/blockb.tga",   "sprites/blockbig.tga",
+        "sprites/editor.tga",    "sprites/tapioca.tga", "sprites/crumb.tga",
+        "sprites/lovebird.tga",  "sprites/rock.tga",    "sprites/rockb.tga",
+        "sprites/block.tga",     "sprites/blockb.tga",  "sprites/blockbig.tga",
         "sprites/blockbigb.tga", "sprites/guy.tga",     "sprites/puff.tga",
-        "sprites/space.tga",    "sprites/dunes1.tga",   "sprites/dunes2.tga",
-        "sprites/dunes3.tga",   "sprites/pressz.tga"};
+        "sprites/space.tga",     "sprites/dunes1.tga",  "sprites/dunes2.tga",
+        "sprites/dunes3.tga",    "sprites/pressz.tga"};
     for (int k = 0; k < 9; ++k)
       list.push_back("sprites/spoilers/spoilers" + std::to_string(k) + ".tga");
     return list;
@@ -27,15 +27,16 @@ const std::vector<std::string>& cataloguePictures() {
 void writeTinyPicture(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
   // One opaque pixel, uncompressed true colour with 8 alpha bits.
-  const unsigned char bytes[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 8,
-                                 40, 80, 120, 255};
+  const unsigned char bytes[] = {0, 0, 2, 0, 0, 0,  0, 0,  0,  0,   0,
+                                 0, 1, 0, 1, 0, 32, 8, 40, 80, 120, 255};
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 TestGame::TestGame() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vornhale-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder");
   folder = pattern;
   for (const std::string& picture : cataloguePictures()) writeTinyPicture(folder / picture);
   std::filesystem::create_directories(folder / "data");
