@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+
+#include "app/game_state.h"
+#include "test_game.h"
+#include "world/tile_map.h"
+
+// A fresh game in play with an empty world and every sheet on a texture of its own, so that a
+// drawn frame tells which sheet it came from.
+class EditorTest : public ::testing::Test {
+ protected:
+  EditorTest() {
+    gameState.storyMode = false;
+    gameState.tileMap.assign(worldSize * worldSize, Empty);
+    SpriteSheet* sheets[] = {&gameState.editorSheet,   &gameState.tapiocaSheet,
+                             &gameState.crumbSheet,    &gameState.loveBirdSheet,
+                             &gameState.rockSheet,     &gameState.rockbSheet,
+                             &gameState.blockSheet,    &gameState.blockbSheet,
+                             &gameState.blockbigSheet, &gameState.blockbigbSheet};
+    std::uint32_t texture = 101;
+    for (SpriteSheet* sheet : sheets) *sheet = {texture++, 16, 16, 0, 0, 1};
+    gameState.editorSheet = {gameState.editorSheet.texture, 32, 32, 8, 8, 1};
+  }
+
+  std::int32_t cell(int row, int column) const {
+    return gameState.tileMap[static_cast<std::size_t>(row * worldSize + column)];
+  }
+
+  TestGame game;
+};
+
+// Collects what the game prints for as long as it lives.
+class CapturedOutput {
+ public:
+  CapturedOutput() : previous_(std::cout.rdbuf(text_.rdbuf())) {}
+  ~CapturedOutput() { std::cout.rdbuf(previous_); }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* previous_;
+};
