@@ -1,8 +1,115 @@
 #include "app/game_loop.h"
 
-bool GameLoop::start() { return false; }
-bool GameLoop::pass() { return false; }
-void GameLoop::step() {}
-void GameLoop::drawFrame() {}
-void GameLoop::shutdown() {}
-int GameLoop::run() { return 0; }
+#include <cmath>
+#include <iostream>
+
+#include "app/build_mode.h"
+#include "app/conversions.h"
+#include "app/display.h"
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "app/renderer.h"
+#include "app/setup.h"
+#include "editor/editor.h"
+#include "world/tile_map.h"
+
+namespace {
+
+// How far past the next step's moment an idle pass sleeps, so that the step is surely due when
+// it wakes.
+constexpr double wakeMargin = 0.001;
+
+}  // namespace
+
+bool GameLoop::start() {
+  openDisplay();
+  startX = 800.0;
+  startY = 4800.0;
+  setupGame(startX, startY);
+
+  for (const std::string& line : renderer().driverStrings()) std::cout << line << std::endl;
+
+  guySheet = loadSheet("sprites/guy.tga", 32, 32, 16, 16, 32);
+  puffSheet = loadSheet("sprites/puff.tga", 16, 16, 8, 8, 8);
+  spaceSheet = loadSheet("sprites/space.tga", 512, 512, 0, 0, 1);
+  dunes1Sheet = loadSheet("sprites/dunes1.tga", 800, 600, 400, 300, 1);
+  dunes2Sheet = loadSheet("sprites/dunes2.tga", 400, 300, 200, 150, 1);
+  dunes3Sheet = loadSheet("sprites/dunes3.tga", 200, 150, 100, 75, 1);
+  presszSheet = loadSheet("sprites/pressz.tga", 128, 30, 0, 0, 1);
+
+  gameState.story = Story(&presszSheet);
+  gameState.player = Character(&guySheet, &puffSheet, startX, startY);
+
+  // The time spent loading is not caught up.
+  simTime = 0.0;
+  frameTime = 0.0;
+  platform().setTime(0.0);
+  return !keyDown(key::Escape);
+}
+
+bool GameLoop::pass() {
+  if (!platform().windowOpen()) return false;
+  while (frameTime - simTime > 0.0) {
+    step();
+    simTime += stepLength;
+  }
+  drawFrame();
+  platform().swapBuffers();
+  frameTime = platform().time();
+  // Without a display that waits for its retrace the swap returns at once; rather than spin
+  // through empty passes, wait until the next step is due.
+  if (frameTime <= simTime) {
+    platform().sleep(simTime - frameTime + wakeMargin);
+    frameTime = platform().time();
+  }
+  return !keyDown(key::Escape);
+}
+
+void GameLoop::step() {
+  if (gameState.storyMode) {
+    gameState.story.update();
+    return;
+  }
+  gameState.player.update();
+  worldTick();
+  if constexpr (editorBuild) {
+    const double px = gameState.player.x;
+    const double py = gameState.player.y;
+    editorStep(truncToInt(px), truncToInt(py), px, py);
+  }
+}
+
+void GameLoop::drawFrame() {
+  renderer().beginFrame();
+  if (gameState.storyMode) {
+    gameState.story.draw(simTime);
+    return;
+  }
+  // Nearest first: each pixel keeps the first opaque texel drawn onto it.
+  const double px = gameState.player.x;
+  const double py = gameState.player.y;
+  if constexpr (editorBuild) drawEditorOverlay();
+  // The point just above the figure's feet sits at the view centre, on whole view units.
+  renderer().pushTranslation(std::floor(200.0 - px), std::floor(150.0 - (py + 16.0)));
+  gameState.player.draw(simTime);
+  drawWorld(truncToInt(py * 0.0625), truncToInt(px * 0.0625), simTime);
+  renderer().popTranslation();
+  ::drawParallaxLayer(dunes1Sheet, px, py - 16.0, 0.75);
+  ::drawParallaxLayer(dunes2Sheet, px, py - 16.0, 0.45);
+  ::drawParallaxLayer(dunes3Sheet, px, py - 16.0, 0.3);
+  // The one-frame backdrop; frame 1 wraps onto it.
+  ::drawFrame(spaceSheet, 0, 0, 1, false);
+}
+
+void GameLoop::shutdown() {
+  platform().terminate();
+  releaseEngine();
+}
+
+int GameLoop::run() {
+  if (start())
+    while (pass()) {
+    }
+  shutdown();
+  return 0;
+}

@@ -1,12 +1,99 @@
 #include "app/glfw_platform.h"
 
-void GlfwPlatform::openDisplay(DisplayMode) {}
-bool GlfwPlatform::windowOpen() { return false; }
-bool GlfwPlatform::keyDown(int) { return false; }
-bool GlfwPlatform::mouseButtonDown(int) { return false; }
-MousePosition GlfwPlatform::mousePosition() { return {}; }
-double GlfwPlatform::time() { return 0.0; }
-void GlfwPlatform::setTime(double) {}
-void GlfwPlatform::sleep(double) {}
-void GlfwPlatform::swapBuffers() {}
-void GlfwPlatform::terminate() {}
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/conversions.h"
+
+namespace {
+
+static_assert(key::Escape == GLFW_KEY_ESCAPE);
+static_assert(key::Tab == GLFW_KEY_TAB);
+static_assert(key::Right == GLFW_KEY_RIGHT);
+static_assert(key::Left == GLFW_KEY_LEFT);
+static_assert(key::Down == GLFW_KEY_DOWN);
+static_assert(key::Up == GLFW_KEY_UP);
+static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
+static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
+              key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
+static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
+              mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
+
+constexpr int displayWidth = 800;
+constexpr int displayHeight = 600;
+
+// The one window of the program; null before it opens, when it failed to open, and after
+// terminate.
+GLFWwindow* window = nullptr;
+
+// The 400 x 300 view always fills the whole framebuffer, which a full screen larger than
+// 800 x 600 makes larger than asked for.
+void fitViewport(GLFWwindow*, int width, int height) {
+  glViewport(0, 0, width, height);
+}
+
+}  // namespace
+
+void GlfwPlatform::openDisplay(DisplayMode mode) {
+  if (glfwInit() != GLFW_TRUE) return;
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_SAMPLES, 0);
+  // Drawing front to back keeps the first opaque texel by its destination alpha.
+  glfwWindowHint(GLFW_ALPHA_BITS, 1);
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  GLFWmonitor* const monitor = mode == DisplayMode::FullScreen ? glfwGetPrimaryMonitor() : nullptr;
+  window = glfwCreateWindow(displayWidth, displayHeight, "Vornhale", monitor, nullptr);
+  if (window == nullptr) return;
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  int width = 0;
+  int height = 0;
+  glfwGetFramebufferSize(window, &width, &height);
+  fitViewport(window, width, height);
+  glfwSetFramebufferSizeCallback(window, fitViewport);
+}
+
+bool GlfwPlatform::windowOpen() {
+  return window != nullptr && glfwWindowShouldClose(window) == GLFW_FALSE;
+}
+
+bool GlfwPlatform::keyDown(int key) {
+  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+}
+
+bool GlfwPlatform::mouseButtonDown(int button) {
+  return window != nullptr && glfwGetMouseButton(window, button) == GLFW_PRESS;
+}
+
+MousePosition GlfwPlatform::mousePosition() {
+  if (window == nullptr) return {};
+  double x = 0.0;
+  double y = 0.0;
+  glfwGetCursorPos(window, &x, &y);
+  return {truncToInt(x), truncToInt(y)};
+}
+
+double GlfwPlatform::time() {
+  return glfwGetTime();
+}
+
+void GlfwPlatform::setTime(double seconds) {
+  glfwSetTime(seconds);
+}
+
+void GlfwPlatform::sleep(double seconds) {
+  if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void GlfwPlatform::swapBuffers() {
+  if (window != nullptr) glfwSwapBuffers(window);
+  glfwPollEvents();
+}
+
+void GlfwPlatform::terminate() {
+  glfwTerminate();
+  window = nullptr;
+}
