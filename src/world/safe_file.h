@@ -20,3 +20,6 @@ struct FileContents {
 // synced before any of them is renamed into place, so a failure or a crash leaves the old files
 // as they were. The first time a run replaces a file, the old one is kept as path + ".bak".
 SaveResult replaceFiles(const std::vector<FileContents>& files);
+
+// Where this process writes the new version of a file before renaming it into place.
+std::string pendingPathFor(const std::string& path);
