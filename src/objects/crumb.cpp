@@ -1,6 +1,40 @@
 #include "objects/crumb.h"
 
-Crumb::Crumb(double, double, double, double, const SpriteSheet*) {}
-bool Crumb::isFinished() { return finished; }
-void Crumb::draw(double) {}
-void Crumb::animate() {}
+namespace {
+// A crumb burst carries two thirds of the speed it is thrown with.
+constexpr double throwFactor = 0.66;
+constexpr double lifeStep = 0.01;
+constexpr double lifeSpan = 100.0;
+}  // namespace
+
+Crumb::Crumb(double x, double y, double speedX, double speedY, const SpriteSheet* sheet) {
+  mass = 0.012;
+  size = 0.05;
+  friction = 1.0;
+  this->x = x;
+  this->y = y;
+  vx = throwFactor * speedX;
+  vy = throwFactor * speedY;
+  this->sheet = sheet;
+  effectSheet = sheet;
+  frame = 0;
+  physicsOn = true;
+  visible = true;
+  facingRight = true;
+  onGround = false;
+  extentLeft = extentRight = extentUp = extentDown = 1.0;
+}
+
+bool Crumb::isFinished() {
+  return finished;
+}
+
+// A crumb's own puffs move with it but are never shown.
+void Crumb::draw(double) {
+  drawOwnFrame();
+}
+
+void Crumb::animate() {
+  lifeTimer += lifeStep;
+  if (lifeTimer > lifeSpan) finished = true;
+}

@@ -1,6 +1,45 @@
 #include "objects/puff.h"
 
-Puff::Puff(double, double, double, double, const SpriteSheet*) {}
-bool Puff::isFinished() { return finished; }
-void Puff::draw(double) {}
-void Puff::animate() {}
+namespace {
+// Updates each frame stays on screen, and the last frame shown.
+constexpr double frameDuration = 6.0;
+constexpr int lastFrame = 6;
+}  // namespace
+
+Puff::Puff(double x, double y, double vx, double vy, const SpriteSheet* sheet) {
+  mass = 0.012;
+  size = 0.5;
+  friction = 1.0;
+  this->x = x;
+  this->y = y;
+  this->vx = vx;
+  this->vy = vy;
+  this->sheet = sheet;
+  effectSheet = sheet;
+  frame = 0;
+  physicsOn = true;
+  visible = true;
+  facingRight = true;
+  onGround = false;
+  extentLeft = extentRight = extentUp = extentDown = 1.0;
+}
+
+bool Puff::isFinished() {
+  return finished;
+}
+
+// A puff's own puffs move with it but are never shown.
+void Puff::draw(double) {
+  drawOwnFrame();
+}
+
+void Puff::animate() {
+  frameTimer += 1.0;
+  if (frameTimer > frameDuration) {
+    frameTimer -= frameDuration;
+    if (frame >= lastFrame)
+      finished = true;
+    else
+      ++frame;
+  }
+}
