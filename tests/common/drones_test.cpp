@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "app/game_loop.h"
 #include "world_fixture.h"
 
 namespace {
@@ -53,6 +54,28 @@ TEST_F(Drones, EveryTickUpdatesTheTenMemories) {
   }
   worldTick();
   for (const Memory& memory : gameState.memories) EXPECT_LT(memory.vy, 0.0);
+}
+
+TEST_F(Drones, StandStillWhileTheStoryShows) {
+  gameState.droneSounds = {40, 41, 42, 43, 44, 45};
+  gameState.droneCountdown = 1;
+  Memory& memory = gameState.memories[0];
+  memory.physicsOn = true;
+  memory.mass = 1.0;
+  memory.size = 1.0;
+  memory.x = 4000.0;
+  memory.y = 4000.0;
+  GameLoop loop;
+  gameState.storyMode = true;
+  for (int step = 0; step < 100; ++step) loop.step();
+  EXPECT_TRUE(game.sound.played.empty());
+  EXPECT_EQ(gameState.droneCountdown, 1);
+  EXPECT_EQ(memory.y, 4000.0);
+
+  gameState.storyMode = false;
+  loop.step();
+  EXPECT_EQ(game.sound.played, (std::vector<SoundSource>{40}));
+  EXPECT_LT(memory.y, 4000.0);
 }
 
 }  // namespace
