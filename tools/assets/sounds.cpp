@@ -1,3 +1,698 @@
-#include "assets.h"
+#include <cmath>
+#include <functional>
+#include <future>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
 
-void makeSounds(const std::filesystem::path&) {}
+#include "assets.h"
+#include "ogg_writer.h"
+#include "synth.h"
+
+using synth::Decay;
+using synth::noteHz;
+using synth::OnePole;
+using synth::Oscillator;
+using synth::Random;
+using synth::smoothRise;
+using synth::Stereo;
+using synth::Svf;
+using synth::swell;
+
+namespace {
+
+// Effects and the musical pieces are made at 44.1 kHz; the drones hold nothing above a few
+// kilohertz, so they are made at half that rate, which halves their share of the build time.
+constexpr double rate = 44100.0;
+constexpr double droneRate = 22050.0;
+constexpr float effectQuality = 0.2f;
+constexpr float musicQuality = 0.3f;
+// Effects sit near -6 dBFS; footsteps a little below, since they repeat all through play. The
+// drones run under everything else and stay well below.
+constexpr double effectPeakDb = -6.0;
+constexpr double footstepPeakDb = -8.0;
+constexpr double stingPeakDb = -7.0;
+constexpr double dronePeakDb = -12.0;
+
+std::size_t framesFor(double seconds) {
+  return static_cast<std::size_t>(seconds * rate);
+}
+double timeAt(std::size_t frame) {
+  return static_cast<double>(frame) / rate;
+}
+
+// A finished sound, ready to be encoded into sound/<file>.
+struct Recording {
+  std::string file;
+  int channels;
+  double rate;
+  float quality;
+  std::vector<float> samples;
+};
+
+Recording finishMono(std::string file, std::vector<float> samples, double peakDb) {
+  synth::removeDc(samples, rate);
+  synth::fadeEnds(samples, rate, 0.001, 0.02);
+  synth::scaleToPeak({&samples}, peakDb);
+  return {std::move(file), 1, rate, effectQuality, std::move(samples)};
+}
+
+Recording finishStereo(std::string file, Stereo sound, double peakDb, double fadeOut) {
+  for (auto* side : {&sound.left, &sound.right}) {
+    synth::removeDc(*side, sound.rate);
+    synth::fadeEnds(*side, sound.rate, 0.005, fadeOut);
+  }
+  synth::scaleToPeak({&sound.left, &sound.right}, peakDb);
+  return {std::move(file), 2, sound.rate, musicQuality, synth::interleave(sound)};
+}
+
+// Sand: many tiny bursts of noise, crowded toward the start of their spread.
+void addGrains(std::vector<float>& out, Random& random, int count, double start, double spread,
+               double crowding, double shortest, double longest) {
+  for (int g = 0; g < count; ++g) {
+    const double offset = spread * std::pow(random.uniform(), crowding);
+    const double gain = random.between(0.25, 1.0) * (1.0 - 0.7 * offset / spread);
+    const std::size_t first = framesFor(start + offset);
+    const std::size_t length = framesFor(random.between(shortest, longest)) + 1;
+    for (std::size_t k = 0; k < length && first + k < out.size(); ++k) {
+      const double fall = 1.0 - static_cast<double>(k) / static_cast<double>(length);
+      out[first + k] += static_cast<float>(gain * fall * fall) * random.bipolar();
+    }
+  }
+}
+
+// One partial of a struck tone: its frequency as a multiple of the note, its level, and how long
+// it rings compared with the note's decay time.
+struct Partial {
+  double ratio;
+  double gain;
+  double decay;
+};
+
+// Bars and bells: a few sine partials, each falling away at its own pace. The right side is
+// tuned a hair apart from the left so the two shimmer against each other.
+void addStruck(Stereo& out, double start, double hz, double gain, double tau, double pan,
+               std::span<const Partial> partials, double spreadHz = 0.7) {
+  const std::size_t first = out.frameAt(start);
+  if (first >= out.frames()) return;
+  const double leftGain = gain * std::cos(pan * std::numbers::pi / 2.0);
+  const double rightGain = gain * std::sin(pan * std::numbers::pi / 2.0);
+  for (const Partial& p : partials) {
+    const double partialHz = hz * p.ratio;
+    if (partialHz + spreadHz >= 0.45 * out.rate) continue;
+    const double ring = tau * p.decay;
+    // Seven decay times bring a partial below a thousandth of its start: inaudible, stop there.
+    const std::size_t length = std::min(out.frames() - first, out.frameAt(7.0 * ring));
+    synth::Ringing left(partialHz, ring, out.rate);
+    synth::Ringing right(partialHz + spreadHz, ring, out.rate, 0.25);
+    Decay attack(0.0015, out.rate);
+    const auto leftLevel = static_cast<float>(leftGain * p.gain);
+    const auto rightLevel = static_cast<float>(rightGain * p.gain);
+    for (std::size_t k = 0; k < length; ++k) {
+      const float start = 1.0f - attack.next();
+      out.left[first + k] += leftLevel * start * left.next();
+      out.right[first + k] += rightLevel * start * right.next();
+    }
+  }
+}
+
+constexpr Partial glass[] = {
+    {1.0, 1.0, 1.0}, {2.756, 0.4, 0.45}, {5.404, 0.16, 0.22}, {8.933, 0.06, 0.12}};
+constexpr Partial celesta[] = {
+    {1.0, 1.0, 1.0}, {2.0, 0.3, 0.5}, {3.0, 0.12, 0.3}, {4.2, 0.05, 0.2}};
+constexpr Partial softGlass[] = {
+    {1.0, 1.0, 1.0}, {2.0, 0.25, 0.5}, {2.756, 0.15, 0.4}, {5.404, 0.05, 0.2}};
+constexpr Partial lowBell[] = {{0.5, 0.6, 1.4},  {1.0, 1.0, 1.0}, {1.19, 0.5, 0.8},
+                               {1.5, 0.35, 0.6}, {2.0, 0.3, 0.5}, {2.51, 0.15, 0.35},
+                               {3.0, 0.1, 0.25}};
+
+// A sustained note of detuned sawtooths, two on each side, shaped by a smooth swell.
+struct PadNote {
+  double note;
+  double start;
+  double rise;
+  double end;
+  double fall;
+  double gain;
+};
+
+enum class Wave { Saw, Hollow };
+
+void addPad(Stereo& out, const PadNote& n, double detune, Wave wave) {
+  const double hz = noteHz(n.note);
+  const double tunings[4] = {1.0 - detune, 1.0 + 0.6 * detune, 1.0 + detune, 1.0 - 0.6 * detune};
+  Oscillator voices[4] = {Oscillator(out.rate, 0.0), Oscillator(out.rate, 0.37),
+                          Oscillator(out.rate, 0.61), Oscillator(out.rate, 0.83)};
+  const std::size_t last = std::min(out.frames(), out.frameAt(n.end));
+  for (std::size_t i = out.frameAt(n.start); i < last; ++i) {
+    const float level =
+        static_cast<float>(0.5 * n.gain * swell(out.timeAt(i), n.start, n.rise, n.end, n.fall));
+    float sides[4];
+    for (int v = 0; v < 4; ++v)
+      sides[v] =
+          wave == Wave::Saw ? voices[v].saw(hz * tunings[v]) : voices[v].hollow(hz * tunings[v]);
+    out.left[i] += level * (sides[0] + sides[1]);
+    out.right[i] += level * (sides[2] + sides[3]);
+  }
+}
+
+// Runs a filter whose frequency follows a curve over time; retuned every 32 samples.
+template <typename HzAt>
+void sweep(std::vector<float>& samples, double sampleRate, double q, float Svf::Output::*output,
+           HzAt hzAt) {
+  Svf filter(hzAt(0.0), q, sampleRate);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i % 32 == 0) filter.tune(hzAt(static_cast<double>(i) / sampleRate), q);
+    samples[i] = filter.process(samples[i]).*output;
+  }
+}
+
+template <typename HzAt>
+void sweep(Stereo& sound, double q, float Svf::Output::*output, HzAt hzAt) {
+  sweep(sound.left, sound.rate, q, output, hzAt);
+  sweep(sound.right, sound.rate, q, output, hzAt);
+}
+
+// Noise for wind and breath, independent on the two sides.
+Stereo noise(double seconds, double sampleRate, std::uint64_t seed) {
+  Stereo out(seconds, sampleRate);
+  Random left(seed);
+  Random right(seed + 1);
+  for (std::size_t i = 0; i < out.frames(); ++i) {
+    out.left[i] = left.bipolar();
+    out.right[i] = right.bipolar();
+  }
+  return out;
+}
+
+template <typename GainAt>
+void mix(Stereo& into, const Stereo& from, GainAt gainAt) {
+  for (std::size_t i = 0; i < into.frames() && i < from.frames(); ++i) {
+    const float gain = static_cast<float>(gainAt(into.timeAt(i)));
+    into.left[i] += gain * from.left[i];
+    into.right[i] += gain * from.right[i];
+  }
+}
+
+void mix(Stereo& into, const Stereo& from) {
+  mix(into, from, [](double) { return 1.0; });
+}
+
+void addReverb(Stereo& sound, double size, double damping, double wet) {
+  synth::Reverb room(sound.rate, size, damping);
+  for (std::size_t i = 0; i < sound.frames(); ++i) {
+    const auto [left, right] = room.process(sound.left[i], sound.right[i]);
+    sound.left[i] += static_cast<float>(wet) * left;
+    sound.right[i] += static_cast<float>(wet) * right;
+  }
+}
+
+// A slow wave between 0 and 1 for swells and sweeps.
+double slowWave(double t, double period, double phase = 0.0) {
+  return 0.5 + 0.5 * synth::sineOfCycles(t / period + phase);
+}
+
+// The jump and the hard landing: a soft low thud with a puff of sand.
+Recording jumpThud() {
+  std::vector<float> s(framesFor(0.3));
+  Random random(11);
+  Oscillator body(rate);
+  OnePole dust(900.0, rate);
+  Svf sand(2400.0, 0.8, rate);
+  Decay bodyFall(0.05, rate);
+  Decay dustFall(0.035, rate);
+  Decay sandFall(0.02, rate);
+  Decay attack(0.0015, rate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double pitch = 68.0 + 62.0 * std::exp(-timeAt(i) / 0.025);
+    const float start = 1.0f - attack.next();
+    const float grain = random.bipolar();
+    s[i] = start * (0.7f * bodyFall.next() * body.sine(pitch) +
+                    3.0f * dustFall.next() * dust.low(grain)) +
+           0.5f * sandFall.next() * sand.process(grain).band;
+  }
+  return finishMono("step.ogg", std::move(s), effectPeakDb);
+}
+
+// A footstep: a short dry crunch of sand grains over a muffled tread.
+Recording footstep() {
+  std::vector<float> grains(framesFor(0.17));
+  Random random(23);
+  addGrains(grains, random, 24, 0.003, 0.08, 1.8, 0.0012, 0.005);
+  std::vector<float> s(grains.size());
+  Svf crunch(2900.0, 0.9, rate);
+  OnePole tread(420.0, rate);
+  Decay treadFall(0.018, rate);
+  Decay attack(0.001, rate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float press = (1.0f - attack.next()) * treadFall.next();
+    s[i] = 1.2f * crunch.process(grains[i]).band + 0.25f * grains[i] +
+           2.2f * press * tread.low(random.bipolar());
+  }
+  return finishMono("step2.ogg", std::move(s), footstepPeakDb);
+}
+
+// A landing: a heavier, deeper impact, with sand sprayed about after it.
+Recording landing() {
+  std::vector<float> spray(framesFor(0.5));
+  Random random(37);
+  addGrains(spray, random, 34, 0.02, 0.26, 1.5, 0.001, 0.004);
+  std::vector<float> s(spray.size());
+  Oscillator body(rate);
+  OnePole dust(520.0, rate);
+  Svf whump(210.0, 1.2, rate);
+  Svf sand(2000.0, 0.8, rate);
+  Decay bodyFall(0.09, rate);
+  Decay dustFall(0.075, rate);
+  Decay whumpFall(0.06, rate);
+  Decay attack(0.003, rate);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double pitch = 48.0 + 52.0 * std::exp(-timeAt(i) / 0.04);
+    const float start = 1.0f - attack.next();
+    const float grain = random.bipolar();
+    s[i] = start * (0.8f * bodyFall.next() * body.sine(pitch) +
+                    3.2f * dustFall.next() * dust.low(grain) +
+                    1.4f * whumpFall.next() * whump.process(grain).band) +
+           0.6f * sand.process(spray[i]).band;
+  }
+  return finishMono("step3.ogg", std::move(s), effectPeakDb);
+}
+
+// Collecting a memory: an icy crackle, then three glass chimes rising in quick succession.
+Recording crunch() {
+  Stereo chime(1.8, rate);
+  addStruck(chime, 0.0, noteHz(88), 0.55, 0.55, 0.5, glass, 1.3);
+  addStruck(chime, 0.055, noteHz(95), 0.45, 0.45, 0.5, glass, 1.3);
+  addStruck(chime, 0.11, noteHz(100), 0.3, 0.35, 0.5, glass, 1.3);
+  addReverb(chime, 0.55, 0.35, 0.6);
+  std::vector<float> crackle(chime.frames());
+  Random random(41);
+  addGrains(crackle, random, 36, 0.0, 0.05, 1.3, 0.0004, 0.0018);
+  Svf ice(3800.0, 0.7, rate);
+  std::vector<float> s(chime.frames());
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = 0.5f * (chime.left[i] + chime.right[i]) + 0.35f * ice.process(crackle[i]).high;
+  synth::fadeEnds(s, rate, 0.001, 0.4);
+  return finishMono("crunch.ogg", std::move(s), effectPeakDb);
+}
+
+// The opening: a deep tone rises out of silence, wind gathers, a chord opens upward like a slow
+// dawn, a high light shimmers over it, and everything sinks back into silence.
+Recording fromDarkness() {
+  constexpr double length = 26.0;
+  Stereo out(length, rate);
+  const std::size_t frames = out.frames();
+
+  Oscillator deep(rate);
+  Oscillator deepBeat(rate, 0.5);
+  Oscillator deepOctave(rate);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    const float level = static_cast<float>(0.32 * swell(t, 0.3, 9.0, 25.0, 7.0));
+    const float tone =
+        level * (deep.sine(55.0) + deepBeat.sine(55.13) + 0.6f * deepOctave.sine(110.0));
+    out.left[i] += tone;
+    out.right[i] += tone;
+  }
+
+  Stereo pad(length, out.rate);
+  const PadNote chord[] = {{45, 5.0, 5.0, 25.0, 7.5, 0.30},
+                           {52, 8.0, 4.0, 25.0, 7.0, 0.24},
+                           {57, 11.0, 4.0, 25.0, 6.5, 0.19},
+                           {59, 13.5, 3.5, 24.5, 6.0, 0.13},
+                           {61, 15.0, 3.5, 25.0, 6.0, 0.15}};
+  for (const PadNote& n : chord) addPad(pad, n, 0.002, Wave::Saw);
+  sweep(pad, 0.8, &Svf::Output::low,
+        [](double t) { return 180.0 * std::pow(2.0, 3.6 * smoothRise(t, 4.0, 17.0)); });
+  mix(out, pad);
+
+  Oscillator lightLow(rate);
+  Oscillator lightHigh(rate, 0.3);
+  Oscillator vibrato(rate);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    const double wobble = 1.0 + 0.003 * vibrato.sine(4.5);
+    const float level = static_cast<float>(swell(t, 16.0, 4.5, 25.5, 6.0));
+    out.left[i] += level * 0.05f * lightLow.sine(noteHz(76) * wobble);
+    out.right[i] += level * 0.04f * lightHigh.sine(noteHz(81) * wobble);
+  }
+
+  Stereo wind = noise(length, out.rate, 101);
+  sweep(wind, 1.5, &Svf::Output::band, [](double t) {
+    return 300.0 + 600.0 * smoothRise(t, 2.0, 16.0) + 150.0 * slowWave(t, 6.1);
+  });
+  mix(out, wind,
+      [](double t) { return 0.22 * swell(t, 1.0, 8.0, 25.0, 8.0) * slowWave(t, 4.3, 0.2); });
+
+  addReverb(out, 0.85, 0.5, 0.5);
+  return finishStereo("fromdarkness.ogg", std::move(out), stingPeakDb, 1.0);
+}
+
+// The second chapter opens: a warm chord and a rising arpeggio of small bells, in a wide room.
+Recording space() {
+  constexpr double length = 8.0;
+  Stereo out(length, rate);
+  Stereo pad(length, out.rate);
+  const PadNote chord[] = {{50, 0.0, 1.8, 7.6, 4.0, 0.16},
+                           {57, 0.0, 2.0, 7.6, 4.0, 0.12},
+                           {62, 0.2, 2.0, 7.6, 4.0, 0.10},
+                           {66, 0.4, 2.0, 7.6, 4.0, 0.08}};
+  for (const PadNote& n : chord) addPad(pad, n, 0.0025, Wave::Saw);
+  sweep(pad, 0.7, &Svf::Output::low, [](double t) {
+    return 600.0 + 1000.0 * smoothRise(t, 0.0, 3.0) - 700.0 * smoothRise(t, 3.0, 5.0);
+  });
+  mix(out, pad);
+
+  const double arpeggio[][2] = {{0.25, 74}, {0.6, 78},  {0.95, 81},
+                                {1.3, 86},  {1.75, 88}, {2.6, 81}};
+  for (std::size_t k = 0; k < std::size(arpeggio); ++k) {
+    const double gain = k + 1 == std::size(arpeggio) ? 0.15 : 0.3;
+    addStruck(out, arpeggio[k][0], noteHz(arpeggio[k][1]), gain, 1.4, k % 2 == 0 ? 0.3 : 0.7,
+              celesta);
+  }
+
+  Stereo air = noise(length, out.rate, 202);
+  sweep(air, 0.6, &Svf::Output::band,
+        [](double t) { return 1500.0 + 3500.0 * smoothRise(t, 0.0, 5.0); });
+  mix(out, air, [](double t) { return 0.06 * swell(t, 0.0, 2.5, 7.5, 5.0); });
+
+  addReverb(out, 0.8, 0.4, 0.7);
+  return finishStereo("space.ogg", std::move(out), stingPeakDb, 1.0);
+}
+
+// Halfway through the memories: a breathing flute line climbs in fifths over an open chord, and
+// small sparks of light glint around it.
+Recording space2() {
+  constexpr double length = 7.0;
+  Stereo out(length, rate);
+  const std::size_t frames = out.frames();
+  Stereo pad(length, out.rate);
+  const PadNote chord[] = {{48, 0.0, 2.5, 6.8, 3.0, 0.14},
+                           {55, 0.0, 2.5, 6.8, 3.0, 0.11},
+                           {62, 0.3, 2.5, 6.8, 3.0, 0.09},
+                           {64, 0.6, 2.5, 6.8, 3.0, 0.07},
+                           {66, 0.9, 2.5, 6.8, 3.0, 0.06}};
+  for (const PadNote& n : chord) addPad(pad, n, 0.0015, Wave::Hollow);
+  mix(out, pad);
+
+  // The melody: each note glides briefly into the next; vibrato grows as a note is held.
+  const double melody[][2] = {{0.3, 67}, {1.6, 74}, {3.0, 81}};
+  Oscillator flute(rate);
+  Oscillator vibrato(rate);
+  Random breath(303);
+  Svf breathBand(noteHz(67), 6.0, rate);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    std::size_t current = 0;
+    while (current + 1 < std::size(melody) && t >= melody[current + 1][0]) ++current;
+    double note = melody[current][1];
+    const double since = t - melody[current][0];
+    if (current > 0 && since < 0.12)
+      note =
+          melody[current - 1][1] + (note - melody[current - 1][1]) * smoothRise(since, 0.0, 0.12);
+    const double depth = 0.004 * smoothRise(since, 0.3, 0.8);
+    const double hz = noteHz(note) * (1.0 + depth * vibrato.sine(5.0));
+    if (i % 32 == 0) breathBand.tune(hz, 6.0);
+    const double dip = current > 0 ? 1.0 - 0.25 * swell(since, -0.06, 0.06, 0.12, 0.06) : 1.0;
+    const float level = static_cast<float>(0.22 * swell(t, 0.3, 0.35, 6.4, 1.6) * dip);
+    // Squaring the sine adds a soft octave; the constant takes away the offset it brings.
+    const float wave = flute.sine(hz);
+    const float tone =
+        wave + 0.25f * wave * wave - 0.125f + 0.8f * breathBand.process(breath.bipolar()).band;
+    out.left[i] += level * tone * 0.9f;
+    out.right[i] += level * tone;
+  }
+
+  Random sparks(404);
+  const double pentatonic[] = {91, 93, 95, 98, 100};
+  for (int k = 0; k < 14; ++k) {
+    const double at = sparks.between(0.8, 5.0);
+    const double note = pentatonic[static_cast<std::size_t>(sparks.uniform() * 5.0)];
+    addStruck(out, at, noteHz(note), sparks.between(0.06, 0.12), 0.3, sparks.between(0.1, 0.9),
+              softGlass);
+  }
+
+  addReverb(out, 0.85, 0.3, 0.8);
+  return finishStereo("space2.ogg", std::move(out), stingPeakDb, 1.0);
+}
+
+// The last memory: a deep blow, a low cluster closing in, and a bell tolling ever lower.
+Recording doom() {
+  constexpr double length = 10.0;
+  Stereo out(length, rate);
+  const std::size_t frames = out.frames();
+
+  Oscillator boom(rate);
+  Oscillator boomOvertone(rate);
+  OnePole strikeTone(900.0, rate);
+  Svf rumbleTone(120.0, 0.7, rate);
+  Random random(505);
+  Decay boomFall(1.6, rate);
+  Decay overtoneFall(0.8, rate);
+  Decay strikeFall(0.06, rate);
+  Decay rumbleFall(2.0, rate);
+  Decay attack(0.005, rate);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double pitch = 30.0 + 25.0 * std::exp(-out.timeAt(i) / 0.4);
+    const float start = 1.0f - attack.next();
+    const float grain = random.bipolar();
+    const float hit = start * (0.8f * boomFall.next() * boom.sine(pitch) +
+                               0.25f * overtoneFall.next() * boomOvertone.sine(2.0 * pitch) +
+                               1.2f * strikeFall.next() * strikeTone.low(grain) +
+                               1.5f * rumbleFall.next() * rumbleTone.process(grain).low);
+    out.left[i] += hit;
+    out.right[i] += hit;
+  }
+
+  Stereo cluster(length, out.rate);
+  const PadNote notes[] = {{33, 0.2, 1.5, 9.5, 5.0, 0.2},
+                           {38, 0.2, 1.5, 9.5, 5.0, 0.2},
+                           {39, 0.4, 1.5, 9.5, 5.0, 0.16},
+                           {45, 0.6, 1.5, 9.5, 5.0, 0.08}};
+  for (const PadNote& n : notes) addPad(cluster, n, 0.003, Wave::Saw);
+  sweep(cluster, 1.1, &Svf::Output::low,
+        [](double t) { return 1100.0 * std::pow(180.0 / 1100.0, smoothRise(t, 0.0, 9.0)); });
+  mix(out, cluster);
+
+  addStruck(out, 0.0, noteHz(50), 0.35, 2.4, 0.45, lowBell, 0.4);
+  addStruck(out, 3.4, noteHz(45), 0.25, 2.4, 0.55, lowBell, 0.4);
+  addStruck(out, 6.8, noteHz(38), 0.2, 2.4, 0.5, lowBell, 0.4);
+
+  addReverb(out, 0.9, 0.75, 0.6);
+  return finishStereo("doom.ogg", std::move(out), effectPeakDb, 1.5);
+}
+
+// Drone one: a low chord of sawtooths breathing under a slowly moving filter, with desert wind.
+Recording droneDuneWind() {
+  constexpr double length = 32.0;
+  Stereo out(length, droneRate);
+  const std::size_t frames = out.frames();
+  const PadNote chord[] = {{38, 0.0, 8.0, length - 1.0, 10.0, 0.22},
+                           {45, 0.0, 8.0, length - 1.0, 10.0, 0.14},
+                           {50, 2.0, 8.0, length - 1.0, 10.0, 0.09}};
+  for (const PadNote& n : chord) addPad(out, n, 0.0025, Wave::Saw);
+  sweep(out, 0.9, &Svf::Output::low, [](double t) { return 320.0 + 260.0 * slowWave(t, 11.0); });
+  Stereo wind = noise(length, out.rate, 601);
+  Svf left(450.0, 2.2, droneRate);
+  Svf right(450.0, 2.2, droneRate);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    if (i % 32 == 0) {
+      left.tune(450.0 + 350.0 * synth::sineOfCycles(t / 7.3), 2.2);
+      right.tune(450.0 + 350.0 * synth::sineOfCycles(t / 7.3 + 0.3), 2.2);
+    }
+    const float gust = static_cast<float>(0.5 * swell(t, 1.0, 9.0, length - 1.0, 9.0) *
+                                          (0.6 + 0.4 * slowWave(t, 5.1)));
+    out.left[i] += gust * left.process(wind.left[i]).band;
+    out.right[i] += gust * right.process(wind.right[i]).band;
+  }
+  addReverb(out, 0.7, 0.5, 0.4);
+  return finishStereo("drone1.ogg", std::move(out), dronePeakDb, 0.5);
+}
+
+// Drone two: the harmonics of one low note, each glowing and fading on its own slow cycle.
+Recording droneGlass() {
+  constexpr double length = 28.0;
+  Stereo out(length, droneRate);
+  const std::size_t frames = out.frames();
+  struct Glow {
+    double harmonic;
+    double gain;
+  };
+  constexpr Glow glows[] = {{1, 0.20}, {2, 0.14}, {3, 0.12},  {4, 0.08},
+                            {5, 0.07}, {6, 0.05}, {8, 0.035}, {12, 0.02}};
+  Random random(602);
+  for (const Glow& g : glows) {
+    const double hz = 110.0 * g.harmonic;
+    const double period = random.between(4.0, 13.0);
+    const double phase = random.uniform();
+    const double pan = random.between(0.2, 0.8);
+    const float leftGain = static_cast<float>(g.gain * std::cos(pan * std::numbers::pi / 2.0));
+    const float rightGain = static_cast<float>(g.gain * std::sin(pan * std::numbers::pi / 2.0));
+    const double drift = 0.25 * std::sqrt(g.harmonic);
+    Oscillator left(droneRate, random.uniform());
+    Oscillator right(droneRate, random.uniform());
+    for (std::size_t i = 0; i < frames; ++i) {
+      const double t = out.timeAt(i);
+      const float level =
+          static_cast<float>(swell(t, 0.0, 8.0, length, 9.0) * slowWave(t, period, phase));
+      out.left[i] += leftGain * level * left.sine(hz);
+      out.right[i] += rightGain * level * right.sine(hz + drift);
+    }
+  }
+  addReverb(out, 0.85, 0.3, 0.6);
+  return finishStereo("drone2.ogg", std::move(out), dronePeakDb, 0.5);
+}
+
+// Drone three: the deepest, two low tones beating slowly, a growl that opens and closes, and a
+// distant minor third far above.
+Recording droneDeep() {
+  constexpr double length = 36.0;
+  Stereo out(length, droneRate);
+  const std::size_t frames = out.frames();
+  Oscillator lowLeft(droneRate);
+  Oscillator lowRight(droneRate, 0.3);
+  Oscillator fifthLeft(droneRate);
+  Oscillator fifthRight(droneRate, 0.6);
+  OnePole rumbleA(90.0, droneRate);
+  OnePole rumbleB(90.0, droneRate);
+  Random random(603);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    const float level = static_cast<float>(swell(t, 0.0, 10.0, length, 12.0));
+    const float rumble = 2.0f * rumbleB.low(rumbleA.low(random.bipolar()));
+    out.left[i] += level * (0.3f * lowLeft.sine(43.65) + 0.3f * fifthLeft.sine(65.41) + rumble);
+    out.right[i] += level * (0.3f * lowRight.sine(43.78) + 0.3f * fifthRight.sine(65.52) + rumble);
+  }
+  Stereo growl(length, out.rate);
+  const PadNote growlNotes[] = {{41, 6.0, 10.0, length - 3.0, 12.0, 0.18},
+                                {48, 6.0, 10.0, length - 3.0, 12.0, 0.12}};
+  for (const PadNote& n : growlNotes) addPad(growl, n, 0.003, Wave::Saw);
+  sweep(growl, 1.4, &Svf::Output::low,
+        [](double t) { return 150.0 + 250.0 * slowWave(t, 17.0, 0.75); });
+  mix(out, growl);
+  addPad(out, {56, 12.0, 8.0, 30.0, 8.0, 0.05}, 0.001, Wave::Hollow);
+  addReverb(out, 0.6, 0.8, 0.35);
+  return finishStereo("drone3.ogg", std::move(out), dronePeakDb, 0.5);
+}
+
+// Drone four: a far-off choir, sawtooths sung through vowel formants that drift from "ah" to "oo".
+Recording droneVoices() {
+  constexpr double length = 30.0;
+  Stereo source(length, droneRate);
+  const std::size_t frames = source.frames();
+  const double notes[] = {43, 50, 55, 58};
+  const double gains[] = {0.25, 0.2, 0.15, 0.1};
+  for (std::size_t n = 0; n < std::size(notes); ++n) {
+    const double hz = noteHz(notes[n]);
+    const double vibratoHz = 4.3 + 0.4 * static_cast<double>(n);
+    Oscillator left(droneRate, 0.1 * static_cast<double>(n));
+    Oscillator right(droneRate, 0.5 + 0.1 * static_cast<double>(n));
+    Oscillator vibrato(droneRate, 0.25 * static_cast<double>(n));
+    for (std::size_t i = 0; i < frames; ++i) {
+      const double wobble = 1.0 + 0.003 * vibrato.sine(vibratoHz);
+      const float level = static_cast<float>(gains[n]);
+      source.left[i] += level * left.saw(hz * wobble * 0.999);
+      source.right[i] += level * right.saw(hz * wobble * 1.001);
+    }
+  }
+  struct Formant {
+    double ah;
+    double oo;
+    double q;
+    float gain;
+  };
+  constexpr Formant formants[] = {
+      {730, 300, 6, 1.0f}, {1090, 870, 8, 0.6f}, {2440, 2240, 10, 0.3f}};
+  Stereo out(length, source.rate);
+  for (const Formant& f : formants) {
+    Stereo band = source;
+    const auto hzAt = [f](double t) {
+      const double vowel = slowWave(t, 13.0, 0.75);
+      return f.ah + (f.oo - f.ah) * vowel;
+    };
+    sweep(band, f.q, &Svf::Output::band, hzAt);
+    mix(out, band, [gain = f.gain](double) { return gain; });
+  }
+  for (auto* side : {&out.left, &out.right})
+    for (std::size_t i = 0; i < frames; ++i)
+      (*side)[i] *= static_cast<float>(swell(out.timeAt(i), 0.0, 9.0, length, 10.0));
+  addReverb(out, 0.88, 0.4, 0.7);
+  return finishStereo("drone4.ogg", std::move(out), dronePeakDb, 0.5);
+}
+
+// Drone five: a quiet open fifth under sparse night bells in a long echoing space.
+Recording droneNightBells() {
+  constexpr double length = 34.0;
+  Stereo out(length, droneRate);
+  const std::size_t frames = out.frames();
+  Oscillator root(droneRate);
+  Oscillator fifth(droneRate, 0.3);
+  Oscillator octave(droneRate, 0.6);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    const float level =
+        static_cast<float>(swell(t, 0.0, 8.0, length, 10.0) * (0.75 + 0.25 * slowWave(t, 9.0)));
+    const float tone = level * (0.2f * root.sine(82.41) + 0.12f * fifth.sine(123.47) +
+                                0.07f * octave.sine(164.81));
+    out.left[i] += tone;
+    out.right[i] += tone;
+  }
+  Random random(605);
+  const double scale[] = {64, 67, 69, 71, 74, 76, 79};
+  for (double at = 2.0; at < 24.0; at += random.between(1.4, 3.6)) {
+    const double note = scale[static_cast<std::size_t>(random.uniform() * std::size(scale))];
+    addStruck(out, at, noteHz(note), random.between(0.10, 0.2), 2.2, random.between(0.15, 0.85),
+              softGlass);
+  }
+  addReverb(out, 0.92, 0.45, 0.8);
+  return finishStereo("drone5.ogg", std::move(out), dronePeakDb, 0.5);
+}
+
+// Drone six: hollow reed tones that swell and ebb like slow breathing, with a breath of air on top.
+Recording droneHollowBreath() {
+  constexpr double length = 26.0;
+  Stereo out(length, droneRate);
+  const std::size_t frames = out.frames();
+  const PadNote chord[] = {{46, 0.0, 7.0, length, 9.0, 0.2},
+                           {53, 1.0, 7.0, length, 9.0, 0.14},
+                           {61, 3.0, 7.0, length - 1.0, 9.0, 0.07}};
+  for (const PadNote& n : chord) addPad(out, n, 0.0015, Wave::Hollow);
+  Stereo air = noise(length, out.rate, 606);
+  sweep(air, 1.0, &Svf::Output::band, [](double) { return 4200.0; });
+  Oscillator sub(droneRate);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = out.timeAt(i);
+    const double envelope = swell(t, 0.0, 7.0, length, 9.0);
+    const double breath = 0.65 + 0.35 * synth::sineOfCycles(t / 5.5);
+    const float subTone = static_cast<float>(0.12 * envelope) * sub.sine(58.27);
+    const float airLevel = static_cast<float>(0.05 * envelope * breath * breath);
+    out.left[i] = static_cast<float>(breath) * out.left[i] + subTone + airLevel * air.left[i];
+    out.right[i] = static_cast<float>(breath) * out.right[i] + subTone + airLevel * air.right[i];
+  }
+  addReverb(out, 0.75, 0.55, 0.5);
+  return finishStereo("drone6.ogg", std::move(out), dronePeakDb, 0.5);
+}
+
+}  // namespace
+
+void makeSounds(const std::filesystem::path& gameFolder) {
+  // Every sound is independent and seeded on its own, so they render side by side.
+  const std::vector<std::function<Recording()>> makers = {jumpThud,        footstep,
+                                                          landing,         crunch,
+                                                          fromDarkness,    space,
+                                                          space2,          doom,
+                                                          droneDuneWind,   droneGlass,
+                                                          droneDeep,       droneVoices,
+                                                          droneNightBells, droneHollowBreath};
+  std::filesystem::create_directories(gameFolder / "sound");
+  std::vector<std::future<void>> jobs;
+  for (const auto& maker : makers)
+    jobs.push_back(std::async(std::launch::async, [&gameFolder, &maker] {
+      const Recording r = maker();
+      writeOggVorbis(gameFolder / "sound" / r.file, r.samples, r.channels, static_cast<int>(r.rate),
+                     r.quality);
+    }));
+  for (auto& job : jobs) job.get();
+}
