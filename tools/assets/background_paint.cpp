@@ -1,0 +1,274 @@
+#include "background_paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+std::uint32_t Rng::next() {
+  // xorshift32: tiny, fast and the same on every machine.
+  state_ ^= state_ << 13;
+  state_ ^= state_ >> 17;
+  state_ ^= state_ << 5;
+  return state_;
+}
+
+double Rng::unit() {
+  return static_cast<double>(next() >> 8) / static_cast<double>(1u << 24);
+}
+
+int Rng::range(int low, int high) {
+  return low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low + 1));
+}
+
+bool ditherOn(int x, int y, double level) {
+  static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const int threshold = bayer[((y % 4) + 4) % 4][((x % 4) + 4) % 4];
+  return level * 16.0 > threshold + 0.5;
+}
+
+Rgba rampPick(const std::vector<Rgba>& ramp, double t, int x, int y) {
+  const double scaled = std::clamp(t, 0.0, 1.0) * static_cast<double>(ramp.size() - 1);
+  const auto index = static_cast<std::size_t>(scaled);
+  if (index + 1 >= ramp.size()) return ramp.back();
+  return ditherOn(x, y, scaled - static_cast<double>(index)) ? ramp[index + 1] : ramp[index];
+}
+
+void fillVerticalRamp(Canvas& canvas, int y0, int y1, const std::vector<Rgba>& ramp) {
+  const double span = std::max(1, y1 - y0);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 0; x < canvas.width(); ++x)
+      canvas.set(x, y, rampPick(ramp, (y - y0) / span, x, y));
+}
+
+void fillDisc(Canvas& canvas, double cx, double cy, double radius, Rgba colour) {
+  const int r = static_cast<int>(std::ceil(radius));
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx)
+      if (dx * dx + dy * dy <= radius * radius)
+        canvas.set(static_cast<int>(std::lround(cx)) + dx, static_cast<int>(std::lround(cy)) + dy,
+                   colour);
+}
+
+void glow(Canvas& canvas, double cx, double cy, double inner, double outer, Rgba colour) {
+  const int r = static_cast<int>(std::ceil(outer));
+  const int ix = static_cast<int>(std::lround(cx));
+  const int iy = static_cast<int>(std::lround(cy));
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) {
+      const double d = std::hypot(dx, dy);
+      if (d > outer) continue;
+      const double level = d <= inner ? 1.0 : std::pow(1.0 - (d - inner) / (outer - inner), 1.6);
+      if (ditherOn(ix + dx, iy + dy, level)) canvas.set(ix + dx, iy + dy, colour);
+    }
+}
+
+void drawLine(Canvas& canvas, int x0, int y0, int x1, int y1, Rgba colour) {
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1;
+  const int sy = y0 < y1 ? 1 : -1;
+  int error = dx + dy;
+  while (true) {
+    canvas.set(x0, y0, colour);
+    if (x0 == x1 && y0 == y1) return;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void brightStar(Canvas& canvas, int x, int y, Rgba colour) {
+  canvas.set(x, y, pal::starWhite);
+  for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+    canvas.set(x + dx, y + dy, colour);
+}
+
+void sprinkleStars(Canvas& canvas, std::uint32_t seed, int x0, int y0, int width, int height,
+                   double density, double fade) {
+  Rng rng(seed);
+  const int count = static_cast<int>(density * width * height / 1000.0);
+  for (int i = 0; i < count; ++i) {
+    const int x = x0 + rng.range(0, width - 1);
+    const int y = y0 + rng.range(0, height - 1);
+    const double height01 = static_cast<double>(y - y0) / std::max(1, height - 1);
+    const double roll = rng.unit();
+    if (rng.unit() > 1.0 - fade * (1.0 - height01)) continue;
+    if (roll < 0.012) {
+      brightStar(canvas, x, y, roll < 0.006 ? pal::starBlue : pal::starDim);
+    } else if (roll < 0.08) {
+      canvas.set(x, y, roll < 0.05 ? pal::starWhite : pal::starBlue);
+    } else if (roll < 0.35) {
+      canvas.set(x, y, pal::starDim);
+    } else {
+      canvas.set(x, y, pal::starFaint);
+    }
+  }
+}
+
+void drawMoon(Canvas& canvas, int cx, int cy, int radius) {
+  // Lit from the lower left and a little from the front: a fat crescent with banded shading.
+  const double lx = -0.62;
+  const double ly = -0.18;
+  const double lz = 0.42;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const double nx = (dx + 0.5) / radius;
+      const double ny = (dy + 0.5) / radius;
+      const double flat = nx * nx + ny * ny;
+      if (flat > 1.0) continue;
+      const double light = nx * lx + ny * ly + std::sqrt(1.0 - flat) * lz;
+      if (light < 0.0) continue;
+      const int x = cx + dx;
+      const int y = cy + dy;
+      Rgba colour = light > 0.45 ? pal::moonLight : light > 0.2 ? pal::moonMid : pal::moonShade;
+      if (light > 0.37 && light <= 0.45 && !ditherOn(x, y, 0.5)) colour = pal::moonMid;
+      if (light > 0.14 && light <= 0.2 && !ditherOn(x, y, 0.5)) colour = pal::moonShade;
+      canvas.set(x, y, colour);
+    }
+  // A few seas on the lit face.
+  for (const auto& [sx, sy, sr] :
+       {std::tuple{-0.35, 0.2, 0.24}, {-0.12, 0.36, 0.17}, {-0.48, -0.42, 0.11}}) {
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const double nx = (dx + 0.5) / radius - sx;
+        const double ny = (dy + 0.5) / radius - sy;
+        if (nx * nx + ny * ny > sr * sr) continue;
+        const Rgba under = canvas.get(cx + dx, cy + dy);
+        if (under.r == pal::moonLight.r && under.g == pal::moonLight.g)
+          canvas.set(cx + dx, cy + dy, pal::moonMid);
+      }
+  }
+}
+
+void stampArt(Canvas& canvas, int x, int y, const std::vector<std::string_view>& rows,
+              const std::vector<ArtInk>& inks, int scale, bool mirrored) {
+  const int height = static_cast<int>(rows.size());
+  std::size_t width = 0;
+  for (const auto row : rows) width = std::max(width, row.size());
+  for (int r = 0; r < height; ++r) {
+    const std::string_view row = rows[static_cast<std::size_t>(r)];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const auto ink = std::find_if(inks.begin(), inks.end(), [&](const ArtInk& candidate) {
+        return candidate.key == row[c];
+      });
+      if (ink == inks.end()) continue;
+      const int column = static_cast<int>(mirrored ? width - 1 - c : c);
+      canvas.fillRect(x + column * scale, y + (height - 1 - r) * scale, scale, scale, ink->colour);
+    }
+  }
+}
+
+namespace {
+
+double wrapped(double offset, double period) {
+  if (period <= 0.0) return offset;
+  offset = std::fmod(offset, period);
+  if (offset > period / 2) offset -= period;
+  if (offset < -period / 2) offset += period;
+  return offset;
+}
+
+double profile(const Dune& dune, double d) {
+  // A rounded windward back, a slip face that is steep under the crest and eases into its foot,
+  // and past the foot a long gentle apron so dunes can overlap.
+  double fall = 0.0;
+  if (d < 0) {
+    const double t = -d / dune.windward;
+    fall = t < 1.0 ? t * t * (3.0 - 2.0 * t) : 1.0 + 0.35 * (t - 1.0);
+  } else {
+    const double t = d / dune.leeward;
+    fall = t < 1.0 ? 1.0 - std::pow(1.0 - t, 1.6) : 1.0 + 0.3 * (t - 1.0);
+  }
+  return dune.crestY - dune.drop * fall;
+}
+
+// On a repeating ridge the dune and its neighbouring copies overlap; the highest one shows, so the
+// ridge stays continuous where the copies meet.
+double heightOf(const Dune& dune, double x, double period) {
+  if (period <= 0.0) return profile(dune, x - dune.crestX);
+  const double d = wrapped(x - dune.crestX, period);
+  return std::max({profile(dune, d), profile(dune, d - period), profile(dune, d + period)});
+}
+
+}  // namespace
+
+double duneSurface(const std::vector<Dune>& dunes, double x, double period) {
+  double best = -1e9;
+  for (const Dune& dune : dunes) best = std::max(best, heightOf(dune, x, period));
+  return best;
+}
+
+void paintDunes(Canvas& canvas, const std::vector<Dune>& dunes, const DuneStyle& style,
+                double period) {
+  const int width = canvas.width();
+  // Each dune's height at every pixel column, looked up many times below.
+  std::vector<std::vector<double>> heights(dunes.size(), std::vector<double>(width));
+  for (std::size_t i = 0; i < dunes.size(); ++i)
+    for (int x = 0; x < width; ++x) heights[i][x] = heightOf(dunes[i], x + 0.5, period);
+  const bool tiles = period > 0 && static_cast<int>(period) == width;
+  // The frontmost dune covering the pixel (x, y), or -1 for open sky.
+  const auto owner = [&](int x, int y) {
+    x = tiles ? (x % width + width) % width : std::clamp(x, 0, width - 1);
+    for (int i = static_cast<int>(dunes.size()) - 1; i >= 0; --i)
+      if (y + 0.5 <= heights[static_cast<std::size_t>(i)][x]) return i;
+    return -1;
+  };
+  const double ripplePeriod = period > 0 ? period : width;
+  const double tau = 2.0 * std::numbers::pi;
+  for (int x = 0; x < width; ++x) {
+    const double top = duneSurface(dunes, x + 0.5, period);
+    const int highest = std::min(canvas.height() - 1, static_cast<int>(std::floor(top)));
+    for (int y = highest; y >= 0; --y) {
+      const int i = owner(x, y);
+      if (i < 0) continue;
+      const Dune& dune = dunes[static_cast<std::size_t>(i)];
+      const double px = x + 0.5;
+      const double py = y + 0.5;
+      const double surface = heights[static_cast<std::size_t>(i)][x];
+      const double d = wrapped(px - dune.crestX, period);
+      // The slip face lies in shadow: from the crest line, which leans a little towards it as it
+      // runs down the dune, to the foot of the face.
+      const double lean = (dune.crestY - py) * 0.35;
+      const bool lit =
+          d < lean || d > dune.leeward + lean * 0.5 || py < dune.crestY - dune.drop * 1.2;
+      const double depth = std::clamp((dune.crestY - py) / style.depthFade, 0.0, 1.0);
+      const double belowSurface = surface - py;
+
+      const bool openAbove = owner(x, y + 1) != i;
+      const bool openSide = owner(x - 1, y) != i || owner(x + 1, y) != i;
+      if ((openAbove || openSide) && belowSurface < 2.0) {
+        const bool againstDune = owner(x, y + 1) >= 0 || (openSide && owner(x, y + 2) >= 0);
+        if (againstDune) {
+          // Crests stand out with a hard edge; the long aprons only with a slightly darker line.
+          const bool crest = d > -dune.windward && d < dune.leeward;
+          canvas.set(x, y, crest ? style.edge : rampPick(style.lit, depth + 0.3, x, y));
+          continue;
+        }
+        if (lit) {
+          canvas.set(x, y, style.rim);
+          continue;
+        }
+        if (style.outlined) {
+          canvas.set(x, y, style.edge);
+          continue;
+        }
+      }
+
+      double shade = depth;
+      if (style.ripples > 0.0 && lit && belowSurface > 3.0 && belowSurface < 40.0) {
+        const double wave = belowSurface + 2.5 * std::sin(tau * 5.0 * px / ripplePeriod + i) +
+                            1.5 * std::sin(tau * 13.0 * px / ripplePeriod + 2.0 * i);
+        const double phase = wave / (7.0 + 5.0 * depth);
+        if (phase - std::floor(phase) < 0.14) shade += style.ripples * (1.0 - belowSurface / 40.0);
+      }
+      canvas.set(x, y, rampPick(lit ? style.lit : style.shadow, shade, x, y));
+    }
+  }
+}

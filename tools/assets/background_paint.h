@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "canvas.h"
+
+// Shared brushes of the night-desert look: one palette, ordered dithering instead of blending
+// (the game shows only fully opaque or fully clear pixels), stars, glows and dune ridges.
+
+namespace pal {
+// Night sky, darkest first.
+inline constexpr Rgba sky0{5, 6, 15, 255};
+inline constexpr Rgba sky1{10, 12, 32, 255};
+inline constexpr Rgba sky2{17, 21, 49, 255};
+inline constexpr Rgba sky3{26, 28, 68, 255};
+inline constexpr Rgba sky4{38, 37, 83, 255};
+inline constexpr Rgba sky5{53, 45, 96, 255};
+inline constexpr Rgba sky6{74, 56, 104, 255};
+inline constexpr Rgba sky7{102, 70, 112, 255};
+// Stars and moon.
+inline constexpr Rgba starWhite{255, 246, 220, 255};
+inline constexpr Rgba starBlue{184, 200, 255, 255};
+inline constexpr Rgba starDim{108, 116, 168, 255};
+inline constexpr Rgba starFaint{60, 66, 118, 255};
+inline constexpr Rgba moonLight{244, 236, 208, 255};
+inline constexpr Rgba moonMid{214, 202, 172, 255};
+inline constexpr Rgba moonShade{160, 150, 138, 255};
+// Far dunes: hazy mauve sand.
+inline constexpr Rgba haze0{58, 46, 86, 255};
+inline constexpr Rgba haze1{72, 57, 96, 255};
+inline constexpr Rgba haze2{90, 72, 108, 255};
+inline constexpr Rgba haze3{112, 90, 118, 255};
+inline constexpr Rgba haze4{136, 110, 128, 255};
+// Middle dunes: dusky rose sand.
+inline constexpr Rgba dusk0{48, 30, 52, 255};
+inline constexpr Rgba dusk1{70, 44, 62, 255};
+inline constexpr Rgba dusk2{98, 62, 72, 255};
+inline constexpr Rgba dusk3{128, 84, 82, 255};
+inline constexpr Rgba dusk4{160, 110, 96, 255};
+inline constexpr Rgba dusk5{190, 138, 110, 255};
+// Near dunes: warm dark sand.
+inline constexpr Rgba sand0{24, 14, 28, 255};
+inline constexpr Rgba sand1{44, 26, 40, 255};
+inline constexpr Rgba sand2{68, 40, 48, 255};
+inline constexpr Rgba sand3{96, 58, 54, 255};
+inline constexpr Rgba sand4{126, 80, 62, 255};
+inline constexpr Rgba sand5{158, 104, 72, 255};
+inline constexpr Rgba sand6{192, 138, 92, 255};
+// Memory light.
+inline constexpr Rgba gold0{110, 70, 34, 255};
+inline constexpr Rgba gold1{186, 132, 52, 255};
+inline constexpr Rgba gold2{236, 192, 96, 255};
+inline constexpr Rgba gold3{255, 232, 160, 255};
+inline constexpr Rgba gold4{255, 251, 230, 255};
+// Remembered scenes, in sepia.
+inline constexpr Rgba sepia0{34, 22, 22, 255};
+inline constexpr Rgba sepia1{72, 46, 36, 255};
+inline constexpr Rgba sepia2{114, 78, 50, 255};
+inline constexpr Rgba sepia3{160, 116, 70, 255};
+inline constexpr Rgba sepia4{206, 162, 102, 255};
+inline constexpr Rgba sepia5{240, 210, 150, 255};
+// Dawn.
+inline constexpr Rgba dawn0{120, 74, 118, 255};
+inline constexpr Rgba dawn1{176, 94, 112, 255};
+inline constexpr Rgba dawn2{222, 124, 104, 255};
+inline constexpr Rgba dawn3{244, 170, 110, 255};
+inline constexpr Rgba dawn4{252, 214, 150, 255};
+// The wanderer.
+inline constexpr Rgba ink{14, 10, 20, 255};
+inline constexpr Rgba cloak{40, 32, 54, 255};
+inline constexpr Rgba cloakLight{70, 58, 90, 255};
+inline constexpr Rgba scarf{236, 224, 196, 255};
+inline constexpr Rgba scarfShade{178, 162, 136, 255};
+// The love bird.
+inline constexpr Rgba birdGreen{92, 176, 84, 255};
+inline constexpr Rgba birdDark{44, 108, 58, 255};
+inline constexpr Rgba birdFace{242, 136, 96, 255};
+inline constexpr Rgba birdRose{214, 80, 90, 255};
+inline constexpr Rgba birdBeak{244, 210, 128, 255};
+}  // namespace pal
+
+// A small deterministic generator, so every build draws the same pictures.
+class Rng {
+ public:
+  explicit Rng(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
+  std::uint32_t next();
+  // Uniform in [0, 1).
+  double unit();
+  int range(int low, int high);  // inclusive
+
+ private:
+  std::uint32_t state_;
+};
+
+// Ordered 4 x 4 dithering: true on about `level` (0..1) of the pixels, in a fixed pattern.
+bool ditherOn(int x, int y, double level);
+// Picks from a ramp of colours at t in [0, 1], dithering between neighbours.
+Rgba rampPick(const std::vector<Rgba>& ramp, double t, int x, int y);
+// Fills rows y0..y1 (inclusive, y0 below y1) with the ramp from its first colour at y0 to its last
+// at y1.
+void fillVerticalRamp(Canvas& canvas, int y0, int y1, const std::vector<Rgba>& ramp);
+
+void fillDisc(Canvas& canvas, double cx, double cy, double radius, Rgba colour);
+// A soft light made of dithered rings: full `colour` inside `inner`, thinning out to `outer`.
+void glow(Canvas& canvas, double cx, double cy, double inner, double outer, Rgba colour);
+void drawLine(Canvas& canvas, int x0, int y0, int x1, int y1, Rgba colour);
+
+// Scatters stars over a rectangle; `density` is stars per 1000 pixels near the top, thinning
+// towards the bottom by `fade` (0 keeps it even).
+void sprinkleStars(Canvas& canvas, std::uint32_t seed, int x0, int y0, int width, int height,
+                   double density, double fade);
+// A bright star with a small cross of light.
+void brightStar(Canvas& canvas, int x, int y, Rgba colour);
+// A crescent moon lit from the right, shaded in bands.
+void drawMoon(Canvas& canvas, int cx, int cy, int radius);
+
+// Pixel art given as rows of characters, top row first; '.' or ' ' is clear. (x, y) is the lower
+// left corner; every art pixel becomes a scale x scale block.
+struct ArtInk {
+  char key;
+  Rgba colour;
+};
+void stampArt(Canvas& canvas, int x, int y, const std::vector<std::string_view>& rows,
+              const std::vector<ArtInk>& inks, int scale = 1, bool mirrored = false);
+
+// One dune of a ridge line: a crest at (crestX, crestY), a long gentle windward slope to the left
+// and a short steep slip face to the right.
+struct Dune {
+  double crestX;
+  double crestY;
+  double windward;  // horizontal reach of the slope left of the crest
+  double leeward;   // horizontal reach of the slip face right of the crest
+  double drop;      // how far the slopes fall over that reach
+};
+
+struct DuneStyle {
+  std::vector<Rgba> lit;     // moonlit slope, bright near the crest first
+  std::vector<Rgba> shadow;  // slip face in shadow, light first
+  Rgba rim;                  // top edge on the lit slope
+  Rgba edge;                 // top edge where a dune stands in front of another
+  bool outlined = false;     // darker edge against the sky on the slip face
+  double ripples = 0.0;      // 0: smooth sand; otherwise strength of the wind ripples
+  double depthFade = 80.0;   // how far below the crest the sand reaches its darkest
+};
+
+// Paints dunes over the picture, back to front in list order; sand below the ridge, the rest of the
+// picture untouched. With period > 0 the ridge repeats every `period` pixels, so a picture as wide
+// as the period tiles without a seam.
+void paintDunes(Canvas& canvas, const std::vector<Dune>& dunes, const DuneStyle& style,
+                double period);
+// The height of the ridge (highest dune) at x, or a very low value where there is no dune.
+double duneSurface(const std::vector<Dune>& dunes, double x, double period);
