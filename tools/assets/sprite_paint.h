@@ -13,11 +13,11 @@ constexpr Rgba clear{0, 0, 0, 0};
 constexpr Rgba ink{28, 20, 34, 255};
 constexpr Rgba inkSoft{46, 34, 52, 255};
 
-constexpr std::array<Rgba, 5> rock{{{78, 42, 46, 255},
-                                    {116, 60, 52, 255},
-                                    {152, 84, 60, 255},
-                                    {186, 112, 70, 255},
-                                    {216, 148, 90, 255}}};
+constexpr std::array<Rgba, 5> rock{{{72, 38, 46, 255},
+                                    {108, 56, 52, 255},
+                                    {142, 78, 60, 255},
+                                    {176, 106, 70, 255},
+                                    {208, 142, 88, 255}}};
 constexpr std::array<Rgba, 4> sand{
     {{176, 126, 78, 255}, {208, 164, 102, 255}, {236, 200, 138, 255}, {252, 230, 176, 255}}};
 constexpr std::array<Rgba, 5> teal{{{20, 46, 62, 255},
@@ -34,7 +34,7 @@ constexpr std::array<Rgba, 5> jade{{{22, 50, 54, 255},
 constexpr std::array<Rgba, 4> cloth{
     {{120, 104, 118, 255}, {170, 152, 150, 255}, {214, 200, 184, 255}, {240, 232, 214, 255}}};
 constexpr std::array<Rgba, 3> scarf{{{110, 30, 50, 255}, {172, 44, 56, 255}, {226, 82, 70, 255}}};
-constexpr std::array<Rgba, 3> leg{{{40, 34, 58, 255}, {62, 56, 88, 255}, {90, 84, 118, 255}}};
+constexpr std::array<Rgba, 3> leg{{{50, 44, 72, 255}, {78, 70, 106, 255}, {110, 102, 140, 255}}};
 constexpr Rgba boot{58, 38, 40, 255};
 constexpr Rgba face{36, 26, 44, 255};
 constexpr Rgba eye{255, 226, 132, 255};

@@ -60,8 +60,8 @@ void paintLeg(Canvas& frame, Point hip, Point foot, const std::array<Rgba, 3>& r
   paintShaded(frame, boot, palette::ink, palette::boot, palette::boot);
 }
 
-void paintArm(Canvas& frame, Point shoulder, Point hand, const std::array<Rgba, 4>& cloth,
-              bool near) {
+void paintArm(Canvas& frame, const Mask& body, Point shoulder, Point hand,
+              const std::array<Rgba, 4>& cloth, bool near) {
   Mask sleeve(frame.width(), frame.height());
   sleeve.segment(shoulder[0], shoulder[1], hand[0], hand[1], 2.0);
   // The sleeve casts a thin shadow on the cloak behind it.
@@ -74,6 +74,10 @@ void paintArm(Canvas& frame, Point shoulder, Point hand, const std::array<Rgba, 
     paintShaded(frame, sleeve, cloth[0], cloth[1], cloth[1]);
   else
     paintShaded(frame, sleeve, palette::inkSoft, cloth[0], cloth[1]);
+  // A dark mitten where the hand shows beside the cloak.
+  const int hx = static_cast<int>(std::floor(hand[0]));
+  const int hy = static_cast<int>(std::floor(hand[1]));
+  if (!body.at(hx, hy)) frame.set(hx, hy, near ? palette::leg[1] : palette::leg[0]);
 }
 
 // The hood in profile, pixel by pixel from the top row down: its opening faces left and shows
@@ -122,14 +126,7 @@ void stampHood(Canvas& frame, int left, int bottom) {
 Canvas drawWanderer(const Pose& pose) {
   Canvas frame(32, 32);
   const double top = 12 + pose.chest;  // shoulders
-
-  paintLeg(frame, {16.6, pose.hipY}, pose.farFoot,
-           {palette::ink, palette::leg[0], palette::leg[1]});
-  paintLeg(frame, {15.6, pose.hipY}, pose.nearFoot, palette::leg);
-  if (pose.farArmShown)
-    paintArm(frame, {16.8 - pose.lean, top - 1}, pose.farHand, palette::cloth, false);
-
-  // The cloak: a bell from the shoulders to the hem, with one fold.
+  // The cloak: a bell from the shoulders to the hem, with one fold, painted over the legs.
   const double hemY = std::min(pose.hipY - 1.5, 6.0) + pose.hemLift;
   Mask cloak(32, 32);
   cloak.polygon({{14.4 - pose.lean, top + 0.8},
@@ -140,6 +137,13 @@ Canvas drawWanderer(const Pose& pose) {
                  {19.2 + pose.hemBack, hemY + 1.2},
                  {18.6 - pose.lean * 0.6, top - 1.2},
                  {17.8 - pose.lean * 0.6, top + 0.8}});
+
+  paintLeg(frame, {16.6, pose.hipY}, pose.farFoot,
+           {palette::ink, palette::leg[0], palette::leg[1]});
+  paintLeg(frame, {15.6, pose.hipY}, pose.nearFoot, palette::leg);
+  if (pose.farArmShown)
+    paintArm(frame, cloak, {16.8 - pose.lean, top - 1}, pose.farHand, palette::cloth, false);
+
   paintShaded(frame, cloak, palette::cloth[1], palette::cloth[2], palette::cloth[3]);
   const int foldX = static_cast<int>(std::floor(17.2 + pose.hemBack * 0.6));
   for (int y = static_cast<int>(std::ceil(hemY)) + 1; y < static_cast<int>(top) - 3; ++y)
@@ -162,7 +166,7 @@ Canvas drawWanderer(const Pose& pose) {
   }
   paintShaded(frame, tail, palette::scarf[0], palette::scarf[1], palette::scarf[2]);
 
-  paintArm(frame, {16.0 - pose.lean, top - 1}, pose.nearHand, palette::cloth, true);
+  paintArm(frame, cloak, {16.0 - pose.lean, top - 1}, pose.nearHand, palette::cloth, true);
 
   Mask wrap(32, 32);
   wrap.segment(13.6 - pose.lean, top + 0.7, 18.4 - pose.lean * 0.7, top + 0.7, 2.0);
@@ -207,7 +211,7 @@ std::vector<Pose> wandererPoses() {
     p.nearHand = {15.8 + 2.2 * std::cos(2 * pi * t), 9.2 + p.chest};
     p.farHand = {16.8 - 2.2 * std::cos(2 * pi * t), 9.4 + p.chest};
     p.farArmShown = std::cos(2 * pi * t) < -0.3;
-    p.hemBack = 0.5;
+    p.hemBack = 0.5 + 0.4 * std::sin(4 * pi * t);
     p.scarfAngle = -0.95;
     p.scarfWave = 2 * pi * t * 2;
     p.scarfRipple = 0.6;
@@ -218,7 +222,7 @@ std::vector<Pose> wandererPoses() {
   for (int f = 0; f < 8; ++f) {
     const double t = f / 8.0;
     Pose p;
-    p.lean = 1;
+    p.lean = 1.5;
     p.hipY = 7.5 + runBob[static_cast<std::size_t>(f)] * 0.6;
     p.chest = runBob[static_cast<std::size_t>(f)] * 0.6;
     p.nearFoot = footAt(t, 15.2, 4.5, 3.5, 0.45);
@@ -239,7 +243,9 @@ std::vector<Pose> wandererPoses() {
     p.hipY = 8;
     p.nearFoot = {13.8, 2.6};
     p.farFoot = {17.6, 1.2};
-    p.nearHand = {12.8, 14};
+    p.nearHand = {11.8, 16.2};
+    p.farHand = {19.6, 11.5};
+    p.farArmShown = true;
     p.hemBack = 0.4;
     p.scarfAngle = -1.75;
     p.scarfWave = 2 * pi * f / 3;
@@ -253,12 +259,12 @@ std::vector<Pose> wandererPoses() {
     p.hipY = 7.6;
     p.nearFoot = {14.4 - k * 0.6, 1.2 - k * 0.4};
     p.farFoot = {17.6, 0.6};
-    p.nearHand = {13.6 - k * 1.2, 11 + k * 4.2};
-    p.farHand = {18.2 + k * 0.6, 11 + k * 3.6};
+    p.nearHand = {13.2 - k * 1.6, 11 + k * 2.6};
+    p.farHand = {18.6 + k * 2.0, 11 + k * 3.0};
     p.farArmShown = f >= 2;
     p.hemLift = k * 1.2 + (f >= 4 ? 0.4 * std::sin(2 * pi * (f - 4) / 3) : 0);
     p.hemBack = 0.3 + k * 0.5;
-    p.scarfAngle = -0.9 + k * 2.1;
+    p.scarfAngle = -0.9 + k * 1.8;
     p.scarfWave = 2 * pi * f / 3;
     p.scarfRipple = 0.7 + k * 0.3;
     poses.push_back(p);
@@ -283,20 +289,51 @@ int bayer(int x, int y) {
 }
 
 Canvas makePuff() {
+  // Four billows that swell and drift apart, then thin out from their rims inwards.
   Canvas sheet(16 * 8, 16);
   for (int f = 0; f < 7; ++f) {
     const double grow = f / 6.0;
+    struct Billow {
+      double x, y, r;
+    };
+    const std::array<Billow, 4> billows{{{8, 6.4 + 1.0 * grow, 3.0 + 2.2 * grow},
+                                         {5.0 - 2.2 * grow, 5.6 + 0.6 * grow, 2.4 + 1.6 * grow},
+                                         {11.0 + 2.2 * grow, 5.8 + 0.8 * grow, 2.3 + 1.6 * grow},
+                                         {7.0 + 0.4 * grow, 8.0 + 1.8 * grow, 2.3 + 1.6 * grow}}};
     Mask cloud(16, 16);
-    cloud.ellipse(8, 7 + grow, 3.2 + 3.6 * grow, 2.4 + 2.4 * grow);
-    cloud.ellipse(5.6 - 1.6 * grow, 8.2 + 1.4 * grow, 2.2 + 1.8 * grow, 2.2 + 1.8 * grow);
-    cloud.ellipse(10.4 + 1.6 * grow, 8.6 + 1.6 * grow, 2.0 + 1.8 * grow, 2.0 + 1.8 * grow);
-    Canvas frame(16, 16);
-    paintShaded(frame, cloud, palette::sand[1], palette::sand[2], palette::sand[3]);
-    static constexpr std::array<int, 7> fades{0, 0, 3, 6, 9, 11, 14};
-    const int fade = fades[static_cast<std::size_t>(f)];
+    // Each pixel belongs to the billow it lies deepest in, and is lit by where it sits on it.
+    std::array<double, 256> depth{};
+    std::array<double, 256> light{};
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
-        if (bayer(x, y) < fade) frame.set(x, y, palette::clear);
+      for (int x = 0; x < 16; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * 16 + x);
+        for (const Billow& b : billows) {
+          const double dx = (x + 0.5 - b.x) / b.r;
+          const double dy = (y + 0.5 - b.y) / b.r;
+          const double inside = 1 - std::hypot(dx, dy);
+          if (inside > depth[i]) {
+            depth[i] = inside;
+            light[i] = dy - 0.4 * dx;
+          }
+        }
+        if (depth[i] > 0) cloud.set(x, y);
+      }
+    Canvas frame(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        if (!cloud.at(x, y)) continue;
+        const std::size_t i = static_cast<std::size_t>(y * 16 + x);
+        const double fade = grow * 1.6 - 0.4 - depth[i];
+        if (bayer(x, y) < fade * 16) continue;
+        Rgba colour = palette::sand[2];
+        if (!cloud.at(x, y - 1))
+          colour = palette::sand[0];
+        else if (light[i] > 0.3)
+          colour = palette::sand[3];
+        else if (light[i] < -0.4)
+          colour = palette::sand[1];
+        frame.set(x, y, colour);
+      }
     sheet.blit(frame, 16 * f, 0);
   }
   return sheet;
@@ -305,29 +342,33 @@ Canvas makePuff() {
 // --- Memory, crumb -----------------------------------------------------------------------------
 
 Canvas makeMemory() {
+  // A warm bead of light that breathes out in rings and flashes four rays at its brightest.
+  static constexpr std::array<int, 8> swell{0, 1, 2, 3, 3, 2, 1, 0};
   Canvas sheet(8 * 8, 8);
   for (int f = 0; f < 8; ++f) {
-    const double pulse = 0.5 - 0.5 * std::cos(2 * pi * f / 8);
+    const int s = swell[static_cast<std::size_t>(f)];
     Canvas frame(8, 8);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         const double d = std::hypot(x + 0.5 - 4, y + 0.5 - 4);
-        const double halo = 2.2 + 1.3 * pulse;
+        const bool even = (x + y) % 2 == 0;
         Rgba c = palette::clear;
-        if (d < 1.0)
+        if (d < 1)
           c = palette::glow[4];
         else if (d < 1.6)
-          c = palette::glow[3];
-        else if (d < 2.3)
-          c = palette::glow[2];
-        else if (d < halo)
-          c = bayer(x, y) < 10 ? palette::glow[1] : palette::clear;
+          c = s >= 2 ? palette::glow[4] : palette::glow[3];
+        else if (d < 2.6 && (s >= 2 || (s == 1 && even)))
+          c = s == 3 ? palette::glow[3] : palette::glow[2];
+        else if (d < 3.6 && s == 3 && even)
+          c = palette::glow[1];
         frame.set(x, y, c);
       }
-    // A glint turning around the core.
-    const double a = 2 * pi * f / 8;
-    frame.set(static_cast<int>(std::floor(4 + 3.2 * std::cos(a))),
-              static_cast<int>(std::floor(4 + 3.2 * std::sin(a))), palette::glow[4]);
+    if (s == 3)
+      for (int i = 0; i < 8; i += 7)
+        for (int j = 3; j <= 4; ++j) {
+          frame.set(i, j, palette::glow[2]);
+          frame.set(j, i, palette::glow[2]);
+        }
     sheet.blit(frame, 8 * f, 0);
   }
   return sheet;

@@ -104,16 +104,22 @@ EdgeSample sampleEdge(const Filled& filled, int x, int y, double outerRadius, do
 // Fill patterns in world-aligned coordinates 0..15 (cell edges at 0), as an index into a
 // five-colour ramp from dark to light.
 int rockFill(int wx, int wy) {
-  // Wavy sandstone strata of uneven thickness, with grit.
-  static constexpr std::array<int, 16> wave{0, 0, 1, 1, 1, 2, 2, 1, 1, 0, 0, -1, -1, -1, 0, 0};
+  // Sandstone: gently bent strata of uneven thickness, a broken seam between two of them,
+  // grit, and a couple of pebbles set in the stone.
+  static constexpr std::array<int, 16> bend{0, 0, 1, 1, 1, 2, 2, 1, 1, 0, 0, -1, -1, -1, 0, 0};
   static constexpr std::array<int, 16> strata{2, 2, 2, 3, 3, 3, 3, 2, 1, 2, 2, 2, 2, 3, 3, 2};
-  static constexpr std::array<int, 16> lines{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
-  const int row = ((wy + wave[static_cast<std::size_t>(wx)]) % 16 + 16) % 16;
+  const int row = ((wy + bend[static_cast<std::size_t>(wx)]) % 16 + 16) % 16;
   int index = strata[static_cast<std::size_t>(row)];
+  if (row == 8 && pixelHash(wx / 3, 0, 2) > 150) index = 2;
   const std::uint32_t grit = pixelHash(wx, wy, 7);
-  if (lines[static_cast<std::size_t>(row)] && grit < 200) index = 1;
   if (grit > 236) index = std::max(index - 1, 1);
   if (grit < 14) index = std::min(index + 1, 4);
+  for (const auto& [px, py] : std::array<std::array<int, 2>, 2>{{{4, 11}, {12, 4}}}) {
+    const int dx = wx - px;
+    const int dy = wy - py;
+    if ((dx == 0 || dx == 1) && dy == 0) index = 1;
+    if ((dx == 0 || dx == 1) && dy == 1) index = 4;
+  }
   return index;
 }
 
@@ -215,8 +221,8 @@ Canvas makeSheet(const TerrainKind& kind) {
 
 void makeTerrain(const std::filesystem::path& folder) {
   const std::array<TerrainKind, 6> kinds{{
-      {"rock", palette::rock, rockFill, 5.5, 2.5, true, false},
-      {"rockb", palette::rock, rockFill, 5.5, 2.5, false, true},
+      {"rock", palette::rock, rockFill, 6.5, 2, true, false},
+      {"rockb", palette::rock, rockFill, 6.5, 2, false, true},
       {"block", palette::teal, blockFill, 2.5, 0, false, false},
       {"blockb", palette::teal, blockFill, 2.5, 0, false, true},
       {"blockbig", palette::jade, bigBlockFill, 3.5, 0, false, false},
