@@ -31,7 +31,7 @@ constexpr float musicQuality = 0.3f;
 // Effects sit near -6 dBFS; footsteps a little below, since they repeat all through play. The
 // drones run under everything else and stay well below.
 constexpr double effectPeakDb = -6.0;
-constexpr double footstepPeakDb = -8.0;
+constexpr double footstepPeakDb = -7.0;
 constexpr double stingPeakDb = -7.0;
 constexpr double dronePeakDb = -12.0;
 
@@ -218,7 +218,7 @@ Recording jumpThud() {
   std::vector<float> s(framesFor(0.3));
   Random random(11);
   Oscillator body(rate);
-  OnePole dust(900.0, rate);
+  Svf dust(800.0, 0.7, rate);
   Svf sand(2400.0, 0.8, rate);
   Decay bodyFall(0.05, rate);
   Decay dustFall(0.035, rate);
@@ -229,8 +229,8 @@ Recording jumpThud() {
     const float start = 1.0f - attack.next();
     const float grain = random.bipolar();
     s[i] = start * (0.7f * bodyFall.next() * body.sine(pitch) +
-                    3.0f * dustFall.next() * dust.low(grain)) +
-           0.5f * sandFall.next() * sand.process(grain).band;
+                    1.6f * dustFall.next() * dust.process(grain).low) +
+           0.3f * sandFall.next() * sand.process(grain).band;
   }
   return finishMono("step.ogg", std::move(s), effectPeakDb);
 }
@@ -242,13 +242,13 @@ Recording footstep() {
   addGrains(grains, random, 24, 0.003, 0.08, 1.8, 0.0012, 0.005);
   std::vector<float> s(grains.size());
   Svf crunch(2900.0, 0.9, rate);
-  OnePole tread(420.0, rate);
+  Svf tread(450.0, 0.7, rate);
   Decay treadFall(0.018, rate);
   Decay attack(0.001, rate);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float press = (1.0f - attack.next()) * treadFall.next();
     s[i] = 1.2f * crunch.process(grains[i]).band + 0.25f * grains[i] +
-           2.2f * press * tread.low(random.bipolar());
+           1.4f * press * tread.process(random.bipolar()).low;
   }
   return finishMono("step2.ogg", std::move(s), footstepPeakDb);
 }
@@ -260,7 +260,7 @@ Recording landing() {
   addGrains(spray, random, 34, 0.02, 0.26, 1.5, 0.001, 0.004);
   std::vector<float> s(spray.size());
   Oscillator body(rate);
-  OnePole dust(520.0, rate);
+  Svf dust(550.0, 0.7, rate);
   Svf whump(210.0, 1.2, rate);
   Svf sand(2000.0, 0.8, rate);
   Decay bodyFall(0.09, rate);
@@ -272,7 +272,7 @@ Recording landing() {
     const float start = 1.0f - attack.next();
     const float grain = random.bipolar();
     s[i] = start * (0.8f * bodyFall.next() * body.sine(pitch) +
-                    3.2f * dustFall.next() * dust.low(grain) +
+                    2.0f * dustFall.next() * dust.process(grain).low +
                     1.4f * whumpFall.next() * whump.process(grain).band) +
            0.6f * sand.process(spray[i]).band;
   }
@@ -288,11 +288,11 @@ Recording crunch() {
   addReverb(chime, 0.55, 0.35, 0.6);
   std::vector<float> crackle(chime.frames());
   Random random(41);
-  addGrains(crackle, random, 36, 0.0, 0.05, 1.3, 0.0004, 0.0018);
+  addGrains(crackle, random, 60, 0.0, 0.07, 1.4, 0.0004, 0.0018);
   Svf ice(3800.0, 0.7, rate);
   std::vector<float> s(chime.frames());
   for (std::size_t i = 0; i < s.size(); ++i)
-    s[i] = 0.5f * (chime.left[i] + chime.right[i]) + 0.35f * ice.process(crackle[i]).high;
+    s[i] = 0.5f * (chime.left[i] + chime.right[i]) + 0.6f * ice.process(crackle[i]).high;
   synth::fadeEnds(s, rate, 0.001, 0.4);
   return finishMono("crunch.ogg", std::move(s), effectPeakDb);
 }
@@ -309,9 +309,11 @@ Recording fromDarkness() {
   Oscillator deepOctave(rate);
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = out.timeAt(i);
-    const float level = static_cast<float>(0.32 * swell(t, 0.3, 9.0, 25.0, 7.0));
+    // Squared, so the first seconds stay near silence and the tone grows ever faster.
+    const double rise = swell(t, 0.3, 10.0, 25.0, 7.0);
+    const float level = static_cast<float>(0.22 * rise * rise);
     const float tone =
-        level * (deep.sine(55.0) + deepBeat.sine(55.13) + 0.6f * deepOctave.sine(110.0));
+        level * (deep.sine(55.0) + 0.35f * deepBeat.sine(55.13) + 0.8f * deepOctave.sine(110.0));
     out.left[i] += tone;
     out.right[i] += tone;
   }
