@@ -35,12 +35,12 @@ inline constexpr Rgba haze2{90, 72, 108, 255};
 inline constexpr Rgba haze3{112, 90, 118, 255};
 inline constexpr Rgba haze4{136, 110, 128, 255};
 // Middle dunes: dusky rose sand.
-inline constexpr Rgba dusk0{48, 30, 52, 255};
-inline constexpr Rgba dusk1{70, 44, 62, 255};
-inline constexpr Rgba dusk2{98, 62, 72, 255};
-inline constexpr Rgba dusk3{128, 84, 82, 255};
-inline constexpr Rgba dusk4{160, 110, 96, 255};
-inline constexpr Rgba dusk5{190, 138, 110, 255};
+inline constexpr Rgba dusk0{42, 28, 50, 255};
+inline constexpr Rgba dusk1{62, 42, 64, 255};
+inline constexpr Rgba dusk2{86, 58, 76, 255};
+inline constexpr Rgba dusk3{112, 76, 88, 255};
+inline constexpr Rgba dusk4{140, 98, 102, 255};
+inline constexpr Rgba dusk5{168, 122, 116, 255};
 // Near dunes: warm dark sand.
 inline constexpr Rgba sand0{24, 14, 28, 255};
 inline constexpr Rgba sand1{44, 26, 40, 255};

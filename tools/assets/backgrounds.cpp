@@ -98,6 +98,15 @@ void dressNearDunes(Canvas& layer, const std::vector<Dune>& dunes) {
     const int y = static_cast<int>(std::floor(duneSurface(dunes, x + 4.5, period))) - 1;
     stampArt(layer, x, y, tuft, inks);
   }
+  // Grains catching the moon on the lit slopes.
+  Rng rng(23);
+  for (int i = 0; i < 900; ++i) {
+    const int x = rng.range(0, layer.width() - 1);
+    const int y = rng.range(0, layer.height() - 1);
+    const Rgba under = layer.get(x, y);
+    if (under.a != 0 && (under.r == pal::sand5.r || under.r == pal::sand4.r))
+      layer.set(x, y, pal::sand6);
+  }
   for (const int x : {95, 238, 380, 560, 690}) {
     const int y = static_cast<int>(std::floor(duneSurface(dunes, x + 2.5, period))) - 6;
     stampArt(layer, x, y, stone, inks);

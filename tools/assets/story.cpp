@@ -439,10 +439,10 @@ Canvas continuePrompt() {
   const int capX = 88;
   drawText(prompt, 22, 8, "Press", words);
   // Key cap.
-  prompt.fillRect(capX, 5, 24, 20, pal::ink);
-  prompt.fillRect(capX + 1, 6, 22, 18, pal::scarfShade);
-  prompt.fillRect(capX + 1, 8, 22, 16, pal::scarf);
-  drawText(prompt, capX + 7, 10, "Z", {pal::ink, pal::ink, false, 2});
+  prompt.fillRect(capX, 3, 24, 24, pal::ink);
+  prompt.fillRect(capX + 1, 4, 22, 22, pal::scarfShade);
+  prompt.fillRect(capX + 1, 7, 22, 19, pal::scarf);
+  drawText(prompt, capX + 7, 9, "Z", {pal::ink, pal::ink, false, 2});
   return prompt;
 }
 
