@@ -1,0 +1,225 @@
+#include <GL/osmesa.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "app/gl_renderer.h"
+
+namespace {
+
+using Colour = std::array<std::uint8_t, 4>;
+
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
+constexpr Colour black{0, 0, 0, 0};
+constexpr Colour red{255, 0, 0, 255};
+constexpr Colour green{0, 255, 0, 255};
+constexpr Colour blue{0, 0, 255, 255};
+constexpr Colour white{255, 255, 255, 255};
+
+// A picture of the given size whose texels come from colourAt(column, row), row 0 at the bottom.
+template <typename ColourAt>
+Image picture(int width, int height, ColourAt colourAt) {
+  Image image{width, height, {}};
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const Colour colour = colourAt(column, row);
+      image.rgba.insert(image.rgba.end(), colour.begin(), colour.end());
+    }
+  return image;
+}
+
+Image solid(int width, int height, Colour colour) {
+  return picture(width, height, [&](int, int) { return colour; });
+}
+
+// Draws through the game's renderer into an offscreen 800 x 600 buffer with destination alpha,
+// the same software rasteriser the game gets under a virtual display.
+class Drawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
+    ASSERT_NE(context_, nullptr);
+    ASSERT_TRUE(
+        OSMesaMakeCurrent(context_, buffer_.data(), GL_UNSIGNED_BYTE, screenWidth, screenHeight));
+    renderer.setFixedState();
+    renderer.beginFrame();
+  }
+  void TearDown() override {
+    if (context_ != nullptr) OSMesaDestroyContext(context_);
+  }
+
+  SpriteSheet sheet(const Image& image, int frameWidth, int frameHeight, int originX, int originY,
+                    int frameCount) {
+    const std::uint32_t texture = renderer.createTexture(image);
+    EXPECT_NE(texture, 0u);
+    return {texture, frameWidth, frameHeight, originX, originY, frameCount};
+  }
+
+  // The colour shown at a view unit (each one is 2 x 2 screen pixels).
+  Colour at(int viewX, int viewY) {
+    glFinish();
+    const std::size_t offset = (static_cast<std::size_t>(2 * viewY) * screenWidth + 2 * viewX) * 4;
+    return {buffer_[offset], buffer_[offset + 1], buffer_[offset + 2], buffer_[offset + 3]};
+  }
+
+  // Which screen pixels something opaque has covered.
+  std::vector<bool> coverage() {
+    glFinish();
+    std::vector<bool> covered(static_cast<std::size_t>(screenWidth) * screenHeight);
+    for (std::size_t k = 0; k < covered.size(); ++k) covered[k] = buffer_[k * 4 + 3] != 0;
+    return covered;
+  }
+
+  GlRenderer renderer;
+
+ private:
+  OSMesaContext context_ = nullptr;
+  std::vector<std::uint8_t> buffer_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(screenWidth) * screenHeight * 4);
+};
+
+TEST_F(Drawing, TheFirstOpaqueTexelOnAPixelWins) {
+  const SpriteSheet front = sheet(solid(10, 10, red), 10, 10, 0, 0, 1);
+  const SpriteSheet back = sheet(solid(10, 10, blue), 10, 10, 0, 0, 1);
+  renderer.drawFrame(front, 20, 20, 0, false);
+  renderer.drawFrame(back, 25, 25, 0, false);
+  EXPECT_EQ(at(22, 22), red);
+  EXPECT_EQ(at(27, 27), red) << "drawn over by the later picture";
+  EXPECT_EQ(at(32, 32), blue);
+  EXPECT_EQ(at(50, 50), black);
+}
+
+TEST_F(Drawing, TexelsBelowFullAlphaAreNotDrawnAndLeaveThePixelFree) {
+  // Left half alpha 254, right half opaque.
+  const Image halves = picture(10, 10, [](int column, int) {
+    return Colour{255, 0, 0, static_cast<std::uint8_t>(column < 5 ? 254 : 255)};
+  });
+  const SpriteSheet glass = sheet(halves, 10, 10, 0, 0, 1);
+  const SpriteSheet behind = sheet(solid(10, 10, green), 10, 10, 0, 0, 1);
+  renderer.drawFrame(glass, 20, 20, 0, false);
+  EXPECT_EQ(at(22, 22), black);
+  EXPECT_EQ(at(27, 22), red);
+  renderer.drawFrame(behind, 20, 20, 0, false);
+  EXPECT_EQ(at(22, 22), green);
+  EXPECT_EQ(at(27, 22), red);
+}
+
+TEST_F(Drawing, FrameNumbersWrapAroundTheSheet) {
+  const Colour frameColours[] = {red, green, blue, white};
+  const SpriteSheet strip = sheet(
+      picture(16, 4, [&](int column, int) { return frameColours[column / 4]; }), 4, 4, 0, 0, 4);
+  const struct {
+    int frame;
+    Colour shown;
+  } cases[] = {{0, red}, {3, white}, {4, red}, {-1, white}, {9, green}, {-6, blue}};
+  int x = 10;
+  for (const auto& c : cases) {
+    renderer.drawFrame(strip, x, 10, c.frame, false);
+    for (int dx = 0; dx < 4; ++dx) EXPECT_EQ(at(x + dx, 11), c.shown) << "frame " << c.frame;
+    x += 10;
+  }
+}
+
+TEST_F(Drawing, MirroringSwapsThePictureInsideTheSameQuad) {
+  // An off-centre origin: the quad must not move when mirrored.
+  const Image halves = picture(8, 4, [](int column, int) { return column < 4 ? red : blue; });
+  const SpriteSheet figure = sheet(halves, 8, 4, 2, 1, 1);
+  renderer.drawFrame(figure, 40, 30, 0, false);
+  const std::vector<bool> plain = coverage();
+  EXPECT_EQ(at(38, 29), red);
+  EXPECT_EQ(at(45, 32), blue);
+  EXPECT_EQ(at(37, 30), black);
+  EXPECT_EQ(at(46, 30), black);
+
+  renderer.beginFrame();
+  renderer.drawFrame(figure, 40, 30, 0, true);
+  EXPECT_EQ(coverage(), plain);
+  EXPECT_EQ(at(38, 29), blue);
+  EXPECT_EQ(at(45, 32), red);
+}
+
+TEST_F(Drawing, ABackdropOf512AtTheOriginCoversTheWholeViewUpright) {
+  // Texel (column, row) coded into red and green, row 0 at the bottom.
+  const Image backdrop = picture(512, 512, [](int column, int row) {
+    return Colour{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row),
+                  static_cast<std::uint8_t>(column >> 8 | (row >> 8) << 1), 255};
+  });
+  const SpriteSheet space = sheet(backdrop, 512, 512, 0, 0, 1);
+  // Frame 1 of the one-frame sheet, as the play frame draws it.
+  renderer.drawFrame(space, 0, 0, 1, false);
+  const std::vector<bool> covered = coverage();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), false), 0);
+  EXPECT_EQ(at(0, 0), (Colour{0, 0, 0, 255}));
+  EXPECT_EQ(at(399, 0), (Colour{399 & 255, 0, 1, 255}));
+  EXPECT_EQ(at(0, 299), (Colour{0, 299 & 255, 2, 255}));
+  EXPECT_EQ(at(123, 45), (Colour{123, 45, 0, 255}));
+}
+
+TEST_F(Drawing, ABackgroundBandIsOnePictureHighAndCentredForTheMiddleCamera) {
+  const SpriteSheet dunes = sheet(solid(200, 150, green), 200, 150, 100, 75, 1);
+  renderer.drawParallaxLayer(dunes, 4000.0, 4000.0, 0.3);
+  for (const int x : {0, 200, 399}) {
+    EXPECT_EQ(at(x, 74), black) << x;
+    EXPECT_EQ(at(x, 75), green) << x;
+    EXPECT_EQ(at(x, 224), green) << x;
+    EXPECT_EQ(at(x, 225), black) << x;
+  }
+}
+
+TEST_F(Drawing, ABackgroundBandScrollsByItsFactorAndRepeatsSideways) {
+  // Each column of the 800-wide picture has its own colour.
+  const Image wide = picture(800, 600, [](int column, int) {
+    return Colour{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(column >> 8), 0,
+                  255};
+  });
+  const SpriteSheet dunes = sheet(wide, 800, 600, 400, 300, 1);
+  // floor((4200 - 4000) * 0.75) = 150: the band shows from picture column 150 on.
+  renderer.drawParallaxLayer(dunes, 4200.0, 4000.0, 0.75);
+  EXPECT_EQ(at(0, 150), (Colour{150, 0, 0, 255}));
+  EXPECT_EQ(at(399, 150), (Colour{(549) & 255, 549 >> 8, 0, 255}));
+
+  renderer.beginFrame();
+  // Moving left wraps: floor(-10 * 0.75) = -8 shows picture column 792 at the left edge.
+  renderer.drawParallaxLayer(dunes, 3990.0, 4000.0, 0.75);
+  EXPECT_EQ(at(0, 150), (Colour{792 & 255, 792 >> 8, 0, 255}));
+  EXPECT_EQ(at(8, 150), (Colour{0, 0, 0, 255}));
+}
+
+TEST_F(Drawing, ACameraFarAboveSinksTheWholeBandBelowTheView) {
+  const SpriteSheet dunes = sheet(solid(400, 300, blue), 400, 300, 200, 150, 1);
+  // The band's top reaches the view's bottom at 4000 + (150 + 150) / 0.45.
+  const double edge = 4000.0 + 300.0 / 0.45;
+  renderer.drawParallaxLayer(dunes, 4000.0, edge + 1.0, 0.45);
+  const std::vector<bool> covered = coverage();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 0);
+  renderer.drawParallaxLayer(dunes, 4000.0, edge - 2.0, 0.45);
+  EXPECT_EQ(at(200, 0), blue);
+}
+
+TEST_F(Drawing, SpritesAtTheEndsOfTheCoordinateRangeDrawNothingVisible) {
+  const SpriteSheet figure = sheet(solid(32, 32, red), 32, 32, 16, 16, 32);
+  constexpr int lowest = std::numeric_limits<int>::min();
+  constexpr int highest = std::numeric_limits<int>::max();
+  renderer.drawFrame(figure, lowest, lowest, highest, true);
+  renderer.drawFrame(figure, highest, highest, lowest, false);
+  const std::vector<bool> covered = coverage();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 0);
+}
+
+TEST_F(Drawing, PicturesThatCannotBeUploadedGetNoTexture) {
+  EXPECT_EQ(renderer.createTexture(Image{}), 0u);
+  EXPECT_EQ(renderer.createTexture(Image{2, 2, std::vector<std::uint8_t>(12)}), 0u);
+  EXPECT_EQ(renderer.createTexture(Image{-1, 4, {}}), 0u);
+  EXPECT_NE(renderer.createTexture(solid(3, 5, red)), 0u) << "sizes that are not powers of two";
+}
+
+TEST_F(Drawing, TheDriverNamesItself) {
+  for (const std::string& text : renderer.driverStrings()) EXPECT_FALSE(text.empty());
+}
+
+}  // namespace
