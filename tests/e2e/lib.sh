@@ -1,0 +1,236 @@
+# Helpers for end-to-end tests that drive the real programs in a virtual X display.
+# Source it from a test script:  source "$(dirname "$0")/lib.sh"
+#
+# Environment (set by CTest): VORNHALE_BIN = the build folder, VORNHALE_GAME = the game folder.
+# A test that ends with status 77 is reported as skipped (tools missing on this machine).
+#
+# Every variable the helpers set is global:
+#   E2E_TMP        scratch folder of this test, removed on exit
+#   GAME_DIR       the copy of the game folder the program runs in (prepare_game)
+#   DISPLAY        the virtual display (start_display)
+#   PROGRAM_PID    the running program (start_program)
+#   PROGRAM_OUT    file with the program's standard output; PROGRAM_ERR its standard error
+#   WINDOW         the program's window id (wait_window)
+#   EXIT_STATUS    the program's exit status (wait_exit)
+#
+# Functions:
+#   fail MESSAGE...              print "FAIL: MESSAGE" and end the test with status 1
+#   skip MESSAGE...              print "SKIP: MESSAGE" and end the test with status 77
+#   require_tools                skip unless Xvfb, xdpyinfo, xdotool, import and convert exist
+#   start_display                start Xvfb 800x600x24 with GLX on a free display, wait until it
+#                                answers; it is killed by its PID when the test ends
+#   prepare_game                 copy $VORNHALE_GAME to $E2E_TMP/game and set GAME_DIR
+#   start_program NAME           start $VORNHALE_BIN/NAME (vornhale or vornhale-editor) in
+#                                GAME_DIR, output to PROGRAM_OUT and PROGRAM_ERR
+#   program_running              true while the program started last is alive
+#   wait_window [SECONDS]        wait (default 20 s) for the window titled "Vornhale", focus it,
+#                                set WINDOW; fails if the program ends or the time runs out
+#   hold_key KEY [SECONDS]       hold a key (xdotool name, e.g. z, Escape, F1) for SECONDS
+#                                (default 0.15; the game polls keys 60 times a second)
+#   hold_keys SECONDS KEY...     hold several keys together for SECONDS
+#   move_mouse X Y               move the pointer to window pixel X, Y (y down)
+#   hold_button BUTTON [SECONDS] hold mouse button 1 (left), 2 (middle) or 3 (right)
+#   screenshot FILE              save the whole screen (800 x 600) as a PNG
+#   pixel FILE X Y               print the colour of pixel X, Y (y down) of a picture as R,G,B
+#   upright_picture TGA OUT      write a TGA picture to OUT (PNG) with its top row first
+#   view_of_picture TGA OUT      write to OUT what the screen shows for a full-screen picture
+#                                drawn at the view's origin: its lower-left 400 x 300 scaled 2x
+#   differing_pixels A B [FUZZ]  print how many pixels differ between two pictures of one size
+#   mask_rect FILE X0 Y0 X1 Y1   paint a screen rectangle (inclusive, y down) black in place
+#   wait_output TEXT [SECONDS]   wait (default 10 s) until PROGRAM_OUT contains TEXT
+#   wait_exit [SECONDS]          wait (default 10 s) for the program to end, set EXIT_STATUS;
+#                                fails, killing it, if it is still running then
+#   stop_program                 kill the program if it still runs (also done on exit)
+
+set -u
+
+E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/vornhale-e2e-XXXXXX")"
+GAME_DIR=""
+PROGRAM_PID=""
+PROGRAM_OUT=""
+PROGRAM_ERR=""
+WINDOW=""
+EXIT_STATUS=""
+E2E_XVFB_PID=""
+
+e2e_cleanup() {
+  stop_program
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "$PROGRAM_OUT" ] && [ -f "$PROGRAM_OUT" ]; then
+    echo "--- program output:" >&2
+    tail -n 20 "$PROGRAM_OUT" >&2
+  fi
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+require_tools() {
+  local tool
+  for tool in Xvfb xdpyinfo xdotool import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+  done
+  [ -n "${VORNHALE_BIN:-}" ] || skip "VORNHALE_BIN is not set"
+  [ -n "${VORNHALE_GAME:-}" ] || skip "VORNHALE_GAME is not set"
+}
+
+start_display() {
+  local attempt number
+  for attempt in $(seq 1 30); do
+    number=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X${number}-lock" ] && continue
+    [ -e "/tmp/.X11-unix/X${number}" ] && continue
+    Xvfb ":${number}" -screen 0 800x600x24 +extension GLX -nolisten tcp \
+      >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local tries
+    for tries in $(seq 1 100); do
+      if DISPLAY=":${number}" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":${number}"
+        return 0
+      fi
+      # Another test took this display first: try another.
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+  done
+  fail "could not start a virtual display"
+}
+
+prepare_game() {
+  [ -d "$VORNHALE_GAME" ] || fail "no game folder at $VORNHALE_GAME"
+  GAME_DIR="$E2E_TMP/game"
+  cp -r "$VORNHALE_GAME" "$GAME_DIR" || fail "could not copy the game folder"
+}
+
+start_program() {
+  local name="$1"
+  [ -x "$VORNHALE_BIN/$name" ] || fail "$VORNHALE_BIN/$name is not built"
+  [ -n "$GAME_DIR" ] || fail "prepare_game must run before start_program"
+  PROGRAM_OUT="$E2E_TMP/$name.out"
+  PROGRAM_ERR="$E2E_TMP/$name.err"
+  WINDOW=""
+  EXIT_STATUS=""
+  # The game takes no arguments or settings; it finds its files in the working directory.
+  (cd "$GAME_DIR" && exec "$VORNHALE_BIN/$name") >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
+  PROGRAM_PID=$!
+}
+
+program_running() {
+  [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null
+}
+
+wait_window() {
+  local seconds="${1:-20}" tries
+  for tries in $(seq 1 $((seconds * 20))); do
+    WINDOW="$(xdotool search --name '^Vornhale$' 2>/dev/null | head -n 1)"
+    if [ -n "$WINDOW" ]; then
+      xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+      return 0
+    fi
+    program_running || fail "the program ended before its window opened"
+    sleep 0.05
+  done
+  fail "no window titled Vornhale after $seconds s"
+}
+
+hold_key() {
+  local key="$1" seconds="${2:-0.15}"
+  xdotool keydown "$key"
+  sleep "$seconds"
+  xdotool keyup "$key"
+}
+
+hold_keys() {
+  local seconds="$1"
+  shift
+  local key
+  for key in "$@"; do xdotool keydown "$key"; done
+  sleep "$seconds"
+  for key in "$@"; do xdotool keyup "$key"; done
+}
+
+move_mouse() {
+  xdotool mousemove "$1" "$2"
+}
+
+hold_button() {
+  local button="$1" seconds="${2:-0.15}"
+  xdotool mousedown "$button"
+  sleep "$seconds"
+  xdotool mouseup "$button"
+}
+
+screenshot() {
+  import -window root "$1" || fail "could not take a screenshot"
+}
+
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# ImageMagick keeps a TGA's rows in stored order and only records the origin; -auto-orient
+# applies it.
+upright_picture() {
+  convert "$1" -auto-orient -alpha off "$2"
+}
+
+view_of_picture() {
+  convert "$1" -auto-orient -alpha off -gravity SouthWest -crop 400x300+0+0 +repage \
+    -scale 200% "$2"
+}
+
+differing_pixels() {
+  compare -metric AE -fuzz "${3:-1%}" "$1" "$2" null: 2>&1
+}
+
+mask_rect() {
+  convert "$1" -fill black -draw "rectangle $2,$3 $4,$5" "$1"
+}
+
+wait_output() {
+  local text="$1" seconds="${2:-10}" tries
+  for tries in $(seq 1 $((seconds * 20))); do
+    grep -qF -- "$text" "$PROGRAM_OUT" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "the program did not print \"$text\" within $seconds s"
+}
+
+wait_exit() {
+  local seconds="${1:-10}" tries
+  for tries in $(seq 1 $((seconds * 20))); do
+    if ! program_running; then
+      wait "$PROGRAM_PID"
+      EXIT_STATUS=$?
+      PROGRAM_PID=""
+      return 0
+    fi
+    sleep 0.05
+  done
+  stop_program
+  fail "the program was still running after $seconds s"
+}
+
+stop_program() {
+  if program_running; then
+    kill "$PROGRAM_PID" 2>/dev/null
+    wait "$PROGRAM_PID" 2>/dev/null
+  fi
+  PROGRAM_PID=""
+}
