@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -416,7 +417,11 @@ Recording space2() {
     const double depth = 0.004 * smoothRise(since, 0.3, 0.8);
     const double hz = noteHz(note) * (1.0 + depth * vibrato.sine(5.0));
     if (i % 32 == 0) breathBand.tune(hz, 6.0);
-    const double dip = current > 0 ? 1.0 - 0.25 * swell(since, -0.06, 0.06, 0.12, 0.06) : 1.0;
+    // The breath eases a little around each change of note, smoothly on both sides of it.
+    double nearestChange = 1.0;
+    for (std::size_t k = 1; k < std::size(melody); ++k)
+      nearestChange = std::min(nearestChange, std::abs(t - melody[k][0]));
+    const double dip = 0.75 + 0.25 * smoothRise(nearestChange, 0.0, 0.08);
     const float level = static_cast<float>(0.22 * swell(t, 0.3, 0.35, 6.4, 1.6) * dip);
     // Squaring the sine adds a soft octave; the constant takes away the offset it brings.
     const float wave = flute.sine(hz);

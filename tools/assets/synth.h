@@ -41,8 +41,10 @@ inline float sineOfCycles(double cycles) {
   double wrapped = cycles - static_cast<double>(static_cast<long long>(cycles));
   if (wrapped < 0.0) wrapped += 1.0;
   const double position = wrapped * sineTableSize;
-  const int index = static_cast<int>(position);
-  const float fraction = static_cast<float>(position - index);
+  const int whole = static_cast<int>(position);
+  const float fraction = static_cast<float>(position - whole);
+  // A tiny negative phase can round up to a whole cycle; the mask keeps it inside the table.
+  const int index = whole & (sineTableSize - 1);
   return sineTable[index] + fraction * (sineTable[index + 1] - sineTable[index]);
 }
 
