@@ -172,7 +172,7 @@ void wakingScene(Canvas& page) {
   paintDunes(page, {{300, 112, 90, 30, 24}, {380, 104, 70, 26, 20}}, hazeStyle(), 0);
   const std::vector<Dune> ridge = {{150, 134, 170, 40, 60}, {330, 86, 120, 30, 26}};
   paintDunes(page, ridge, sandStyle(), 0);
-  drawWanderer(page, 132, groundAt(ridge, 150) - 2, WandererPose::Lying, 2);
+  drawWanderer(page, 136, groundAt(ridge, 150) - 2, WandererPose::Sitting, 2);
   vignette(page, 0.15, pal::sky0);
   const std::string_view title = "Vornhale";
   drawText(page, (viewWidth - textWidth(title, 2)) / 2, 256, title,

@@ -73,14 +73,19 @@ const Art wandererReaching = {
     "...oo...oo...",
 };
 
-const Art wandererLying = {
-    "..........oooo....",
-    "....ooooooCccco...",
-    "..ooCCcccccccffo..",
-    ".oCcccccccccfefo..",
-    "oCccssssssccfffo..",
-    "oSsssSSccccccccoo.",
-    "oooooooooooooooooo",
+const Art wandererSitting = {
+    "....oooo......",
+    "...oCCccoo....",
+    "..oCcccccco...",
+    "..oCccccffo...",
+    ".oCcccfffefo..",
+    ".oCcccffffo...",
+    ".oSssssssso...",
+    "oSsSsssssssso.",
+    "oSsocccccccco.",
+    "oCccccccccccoo",
+    "oCccccccccccco",
+    "oooooooooooooo",
 };
 
 const Art keeperStill = {
@@ -188,8 +193,8 @@ void drawWanderer(Canvas& canvas, int x, int y, WandererPose pose, int scale, bo
     case WandererPose::Standing:
       art = &wandererStanding;
       break;
-    case WandererPose::Lying:
-      art = &wandererLying;
+    case WandererPose::Sitting:
+      art = &wandererSitting;
       break;
     case WandererPose::Reaching:
       art = &wandererReaching;

@@ -5,7 +5,7 @@
 // The cast of the story pictures, drawn as small outlined pixel art. (x, y) is the lower left
 // corner of the figure's box; scale multiplies every art pixel.
 
-enum class WandererPose { Standing, Lying, Reaching, Walking };
+enum class WandererPose { Standing, Sitting, Reaching, Walking };
 
 // The hooded wanderer: dark cloak, pale scarf. Faces right unless mirrored.
 void drawWanderer(Canvas& canvas, int x, int y, WandererPose pose, int scale = 1,
