@@ -17,4 +17,16 @@ class Character : public GameObject {
   int animState = Standing;
   bool jumpKeyDown = false;
   bool tabKeyDown = false;
+
+ private:
+  // Hands every memory whose position lies strictly inside the figure's box to the collector.
+  void touchMemories();
+  // The editor's flight: the arrows move the figure straight through walls.
+  void flyFreely();
+  // A dust puff from just above the feet.
+  void throwPuff(double speedX, double speedY);
+  void enterState(AnimState state, int firstFrame);
+  void animateAirborne();
+  void chooseGroundState();
+  void advanceGroundState();
 };

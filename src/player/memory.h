@@ -13,7 +13,7 @@ class Memory : public GameObject {
   double frameTimer = 0.0;
 };
 
-// The figure touched this memory (game build): collect it.
+// The figure touched this memory: in the game it is collected, in the editor nothing happens.
 void memoryTouched(Memory& memory);
 
 // The sounds of a collection, chosen by how many memories were left.

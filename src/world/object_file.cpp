@@ -1,5 +1,67 @@
 #include "world/object_file.h"
 
-void loadObjects(double&, double&) {}
-std::vector<std::uint8_t> objectFileBytes(double, double) { return {}; }
-SaveResult saveObjects(double, double) { return {false, "not written yet"}; }
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "app/game_state.h"
+
+namespace {
+constexpr std::size_t valueCount = 24;
+constexpr std::size_t valueSize = 8;
+constexpr std::size_t fileSize = valueCount * valueSize;
+
+static_assert(sizeof(double) == valueSize && std::numeric_limits<double>::is_iec559);
+
+// The file stores each double as its raw bytes, least significant first, so any value, NaN
+// payloads included, goes through unchanged.
+double decodeValue(const char* bytes) {
+  std::array<char, valueSize> raw{};
+  std::memcpy(raw.data(), bytes, valueSize);
+  if constexpr (std::endian::native == std::endian::big) std::reverse(raw.begin(), raw.end());
+  double value = 0.0;
+  std::memcpy(&value, raw.data(), valueSize);
+  return value;
+}
+
+void encodeValue(double value, std::uint8_t* bytes) {
+  std::memcpy(bytes, &value, valueSize);
+  if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + valueSize);
+}
+
+// Where each value of the file belongs, in file order.
+std::array<double*, valueCount> fileTargets(double& startX, double& startY) {
+  std::array<double*, valueCount> targets{&startX, &startY, &gameState.loveBird.x,
+                                          &gameState.loveBird.y};
+  for (std::size_t k = 0; k < gameState.memories.size(); ++k) {
+    targets[4 + 2 * k] = &gameState.memories[k].x;
+    targets[5 + 2 * k] = &gameState.memories[k].y;
+  }
+  return targets;
+}
+}  // namespace
+
+void loadObjects(double& startX, double& startY) {
+  std::ifstream in(objectFilePath, std::ios::binary);
+  if (!in) return;
+  std::array<char, fileSize> bytes{};
+  in.read(bytes.data(), bytes.size());
+  // A value cut off part-way counts as missing: its target keeps what it held.
+  const std::size_t present = static_cast<std::size_t>(in.gcount()) / valueSize;
+  const auto targets = fileTargets(startX, startY);
+  for (std::size_t k = 0; k < present; ++k) *targets[k] = decodeValue(&bytes[k * valueSize]);
+}
+
+std::vector<std::uint8_t> objectFileBytes(double playerX, double playerY) {
+  std::vector<std::uint8_t> bytes(fileSize);
+  const auto targets = fileTargets(playerX, playerY);
+  for (std::size_t k = 0; k < valueCount; ++k) encodeValue(*targets[k], &bytes[k * valueSize]);
+  return bytes;
+}
+
+SaveResult saveObjects(double playerX, double playerY) {
+  return replaceFiles({{objectFilePath, objectFileBytes(playerX, playerY)}});
+}
