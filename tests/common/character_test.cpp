@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/build_mode.h"
+#include "app/game_loop.h"
 #include "app/game_state.h"
 #include "case_name.h"
 #include "objects/puff.h"
@@ -169,6 +170,21 @@ TEST_F(CharacterTest, HoldingZJumpsOnceAndAFreshPressJumpsAgain) {
   hold({key::Z});
   EXPECT_EQ(jumpsIn(10), 1);
   EXPECT_EQ(game.playCount("sound/step.ogg"), 2);
+}
+
+TEST_F(CharacterTest, ZThatClosesAChapterJumpsAtTheFirstStepOfPlay) {
+  Character& figure = placeFigure();
+  GameLoop loop;
+  gameState.story = Story(&puffSheet);
+  gameState.story.frame = 2;
+  gameState.story.pageTimer = 1000.0;
+  hold({key::Z});
+  loop.step();
+  ASSERT_FALSE(gameState.storyMode);
+  EXPECT_TRUE(figure.onGround);
+  loop.step();
+  EXPECT_FALSE(figure.onGround);
+  EXPECT_GT(figure.vy, 2.0);
 }
 
 TEST_F(CharacterTest, JumpThrowsThreePuffsFromJustAboveTheFeet) {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/game_loop.h"
 #include "app/game_state.h"
 #include "case_name.h"
 #include "test_game.h"
@@ -175,6 +176,23 @@ TEST(ObjectFile, WithoutAFileEverythingKeepsItsPlace) {
   EXPECT_EQ(startY, 4800.0);
   const auto after = positions(startX, startY);
   for (int k = 2; k < 24; ++k) EXPECT_EQ(after[k], before[k]) << "value " << k;
+}
+
+TEST(ObjectFile, WithoutAFileTheFigureStartsAtTheDefaultStart) {
+  TestGame game;
+  GameLoop loop;
+  ASSERT_TRUE(loop.start());
+  EXPECT_EQ(gameState.player.x, 800.0);
+  EXPECT_EQ(gameState.player.y, 4800.0);
+}
+
+TEST(ObjectFile, TheNextRunStartsTheFigureExactlyWhereItWasSaved) {
+  TestGame game;
+  ASSERT_TRUE(saveObjects(812.6171875, 4321.000000001).ok);
+  GameLoop loop;
+  ASSERT_TRUE(loop.start());
+  EXPECT_EQ(gameState.player.x, 812.6171875);
+  EXPECT_EQ(gameState.player.y, 4321.000000001);
 }
 
 TEST(ObjectFile, AFolderInPlaceOfTheFileReadsAsNoFile) {
