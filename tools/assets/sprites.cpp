@@ -389,35 +389,46 @@ Canvas makeCrumb() {
 Canvas drawBird(double headTilt, bool blink, double wingLift) {
   Canvas frame(32, 32);
   Mask tail(32, 32);
-  tail.polygon({{3.2, 10.5}, {0.2, 6.2}, {1.8, 5.6}, {5.2, 8.6}});
+  tail.polygon({{3.4, 11.0}, {0.2, 6.0}, {2.2, 5.2}, {5.6, 8.4}});
   paintShaded(frame, tail, palette::feather[0], palette::feather[1], palette::feather[1]);
   Mask body(32, 32);
-  body.ellipse(7, 10.2, 3.6, 4.1);
+  body.ellipse(7.0, 10.6, 4.0, 4.6);
   paintShaded(frame, body, palette::feather[0], palette::feather[1], palette::feather[2]);
   Mask wing(32, 32);
-  wing.ellipse(5.8, 10.4 + wingLift, 2.4, 2.8);
+  wing.ellipse(5.6, 10.6 + wingLift, 2.6, 3.4);
   paintShaded(frame, wing, palette::feather[0], palette::feather[0], palette::feather[1]);
+  // A band of light feathers at the wing's edge.
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (wing.at(x, y) && !wing.at(x + 1, y) && body.at(x + 1, y))
+        frame.set(x, y, palette::feather[2]);
   Mask head(32, 32);
-  const double hx = 8.6 + headTilt;
-  const double hy = 15.4;
-  head.ellipse(hx, hy, 2.9, 2.8);
+  const double hx = 9.2 + headTilt;
+  const double hy = 16.4;
+  head.ellipse(hx, hy, 3.2, 3.1);
   paintShaded(frame, head, palette::feather[1], palette::feather[2], palette::feather[2]);
+  // The rose face and throat.
   Mask cheek(32, 32);
-  cheek.ellipse(hx + 1.4, hy - 1.0, 2.2, 2.4);
+  cheek.ellipse(hx + 1.4, hy - 1.8, 2.3, 2.2);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       if (cheek.at(x, y) && (head.at(x, y) || body.at(x, y)))
-        frame.set(x, y, cheek.at(x, y - 1) ? palette::rose[1] : palette::rose[0]);
-  const int bx = static_cast<int>(std::floor(hx + 3.0));
-  frame.set(bx, 15, palette::beak);
-  frame.set(bx, 14, palette::beak);
-  frame.set(bx + 1, 14, palette::rose[0]);
-  const int ex = static_cast<int>(std::floor(hx + 0.9));
-  frame.set(ex, 16, blink ? palette::rose[0] : palette::ink);
-  if (!blink) frame.set(ex, 17, palette::rose[2]);
+        frame.set(x, y, cheek.at(x, y + 1) ? palette::rose[1] : palette::rose[2]);
+  // A stout beak, and an eye with a pale ring.
+  const int bx = static_cast<int>(std::floor(hx + 3.2));
+  const int by = static_cast<int>(std::floor(hy - 1.0));
+  frame.set(bx, by, palette::beak);
+  frame.set(bx, by - 1, palette::beak);
+  frame.set(bx + 1, by - 1, palette::rose[0]);
+  const int ex = static_cast<int>(std::floor(hx + 0.8));
+  const int ey = static_cast<int>(std::floor(hy + 0.6));
+  frame.set(ex, ey, blink ? palette::feather[0] : palette::ink);
+  frame.set(ex + 1, ey, palette::cloth[3]);
+  frame.set(ex, ey + 1, palette::cloth[3]);
+  // Toes on the perch point.
   frame.set(5, 5, palette::beak);
   frame.set(7, 5, palette::beak);
-  frame.set(6, 6, palette::feather[0]);
+  frame.set(6, 5, palette::beak);
   outline(frame, palette::ink);
   // Nothing below the perch point: the toes sit on the ledge.
   for (int x = 0; x < 32; ++x)
@@ -429,7 +440,7 @@ Canvas makeLoveBird() {
   Canvas sheet(32 * 4, 32);
   sheet.blit(drawBird(0, false, 0), 0, 0);
   sheet.blit(drawBird(0, true, 0), 32, 0);
-  sheet.blit(drawBird(0.6, false, 0), 64, 0);
+  sheet.blit(drawBird(0.5, false, 0), 64, 0);
   sheet.blit(drawBird(0, false, 0.8), 96, 0);
   return sheet;
 }

@@ -114,7 +114,10 @@ int rockFill(int wx, int wy) {
   const std::uint32_t grit = pixelHash(wx, wy, 7);
   if (grit > 236) index = std::max(index - 1, 1);
   if (grit < 14) index = std::min(index + 1, 4);
-  for (const auto& [px, py] : std::array<std::array<int, 2>, 2>{{{4, 11}, {12, 4}}}) {
+  // Two hairline cracks across the strata.
+  if ((wx == 10 && wy >= 1 && wy <= 3) || (wx == 11 && wy >= 3 && wy <= 5)) index = 1;
+  if ((wx == 2 && wy >= 9 && wy <= 10) || (wx == 3 && wy >= 10 && wy <= 12)) index = 1;
+  for (const auto& [px, py] : std::array<std::array<int, 2>, 2>{{{5, 12}, {13, 8}}}) {
     const int dx = wx - px;
     const int dy = wy - py;
     if ((dx == 0 || dx == 1) && dy == 0) index = 1;
@@ -170,8 +173,9 @@ Rgba inShade(Rgba c) {
 Rgba shadeSolid(const TerrainKind& kind, int wx, int wy, const EdgeSample& e) {
   const int index = kind.fill(wx, wy);
   if (e.depth < 1) return palette::ink;
-  if (e.ny > 0.5) {
-    // A floor: sand on rock, a moonlit lip on stone.
+  if (e.ny > 0.75) {
+    // A floor: sand on rock, a moonlit lip on stone. Inner corners face diagonally and count
+    // as walls, so the sand stops where the floor meets the wall.
     if (kind.sandCap) {
       const int thickness = 2 + static_cast<int>(pixelHash(wx / 3, 0, 11) % 2);
       if (e.depth < 2) return palette::sand[3];
@@ -181,7 +185,7 @@ Rgba shadeSolid(const TerrainKind& kind, int wx, int wy, const EdgeSample& e) {
     } else {
       if (e.depth < 2) return kind.ramp[4];
     }
-  } else if (e.ny < -0.5) {
+  } else if (e.ny < -0.75) {
     // A ceiling: in shadow.
     if (e.depth < 3) return kind.ramp[static_cast<std::size_t>(std::max(index - 1, 0))];
   } else if (e.depth < 2) {
