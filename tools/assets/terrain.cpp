@@ -107,13 +107,13 @@ int rockFill(int wx, int wy) {
   // Sandstone: gently bent strata of uneven thickness, a broken seam between two of them,
   // grit, and a couple of pebbles set in the stone.
   static constexpr std::array<int, 16> bend{0, 0, 1, 1, 1, 2, 2, 1, 1, 0, 0, -1, -1, -1, 0, 0};
-  static constexpr std::array<int, 16> strata{2, 2, 2, 3, 3, 3, 3, 2, 1, 2, 2, 2, 2, 3, 3, 2};
+  static constexpr std::array<int, 16> strata{2, 2, 2, 2, 3, 3, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2};
   const int row = ((wy + bend[static_cast<std::size_t>(wx)]) % 16 + 16) % 16;
   int index = strata[static_cast<std::size_t>(row)];
-  if (row == 8 && pixelHash(wx / 3, 0, 2) > 150) index = 2;
+  if (row == 11 && pixelHash(wx / 3, 0, 2) > 150) index = 2;
   const std::uint32_t grit = pixelHash(wx, wy, 7);
-  if (grit > 236) index = std::max(index - 1, 1);
-  if (grit < 14) index = std::min(index + 1, 4);
+  if (grit > 240) index = std::max(index - 1, 1);
+  if (grit < 22) index = std::min(index + 1, 4);
   // Two hairline cracks across the strata.
   if ((wx == 10 && wy >= 1 && wy <= 3) || (wx == 11 && wy >= 3 && wy <= 5)) index = 1;
   if ((wx == 2 && wy >= 9 && wy <= 10) || (wx == 3 && wy >= 10 && wy <= 12)) index = 1;
@@ -142,9 +142,9 @@ int bigBlockFill(int wx, int wy) {
   if (wy == 15 || wx == 1) return 4;
   if (wy == 14 || wx == 2) return 3;
   if (wx == 15 || wy == 1) return 1;
+  // The carving is cut in: its upper left walls lie in shadow, its lower right ones catch light.
   const int d = std::abs(wx - 8) + std::abs(wy - 8);
-  if (d == 4) return (wx >= 8 && wy < 8) || (wx > 8 && wy == 8) ? 3 : 1;
-  if (d == 3 && (wx < 8 || wy > 8) && wx <= 8) return 3;
+  if (d == 4 || d == 0) return wx - wy < 0 || d == 0 ? 1 : 3;
   return pixelHash(wx, wy, 5) > 232 ? 1 : 2;
 }
 
