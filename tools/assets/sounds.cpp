@@ -91,8 +91,9 @@ struct Partial {
   double decay;
 };
 
-// Bars and bells: a few sine partials, each falling away at its own pace. The right side is
-// tuned a hair apart from the left so the two shimmer against each other.
+// Bars and bells: a few sine partials, each falling away at its own pace. Every partial rings as
+// a pair tuned a hair apart, which beat slowly like a real bell; one of the pair leans left, the
+// other right.
 void addStruck(Stereo& out, double start, double hz, double gain, double tau, double pan,
                std::span<const Partial> partials, double spreadHz = 0.7) {
   const std::size_t first = out.frameAt(start);
@@ -105,15 +106,17 @@ void addStruck(Stereo& out, double start, double hz, double gain, double tau, do
     const double ring = tau * p.decay;
     // Seven decay times bring a partial below a thousandth of its start: inaudible, stop there.
     const std::size_t length = std::min(out.frames() - first, out.frameAt(7.0 * ring));
-    synth::Ringing left(partialHz, ring, out.rate);
-    synth::Ringing right(partialHz + spreadHz, ring, out.rate, 0.25);
+    synth::Ringing lower(partialHz, ring, out.rate);
+    synth::Ringing upper(partialHz + spreadHz, ring, out.rate);
     Decay attack(0.0015, out.rate);
-    const auto leftLevel = static_cast<float>(leftGain * p.gain);
-    const auto rightLevel = static_cast<float>(rightGain * p.gain);
+    const auto leftLevel = static_cast<float>(leftGain * p.gain / 1.5);
+    const auto rightLevel = static_cast<float>(rightGain * p.gain / 1.5);
     for (std::size_t k = 0; k < length; ++k) {
       const float start = 1.0f - attack.next();
-      out.left[first + k] += leftLevel * start * left.next();
-      out.right[first + k] += rightLevel * start * right.next();
+      const float a = lower.next();
+      const float b = upper.next();
+      out.left[first + k] += leftLevel * start * (a + 0.5f * b);
+      out.right[first + k] += rightLevel * start * (0.5f * a + b);
     }
   }
 }
@@ -128,7 +131,9 @@ constexpr Partial lowBell[] = {{0.5, 0.6, 1.4},  {1.0, 1.0, 1.0}, {1.19, 0.5, 0.
                                {1.5, 0.35, 0.6}, {2.0, 0.3, 0.5}, {2.51, 0.15, 0.35},
                                {3.0, 0.1, 0.25}};
 
-// A sustained note of detuned sawtooths, two on each side, shaped by a smooth swell.
+// A sustained note of three slightly detuned voices shaped by a smooth swell: the middle voice
+// sounds on both sides, the sharp one joins it on the left and the flat one on the right, so the
+// note is wide but still mostly the same on both sides.
 struct PadNote {
   double note;
   double start;
@@ -142,19 +147,19 @@ enum class Wave { Saw, Hollow };
 
 void addPad(Stereo& out, const PadNote& n, double detune, Wave wave) {
   const double hz = noteHz(n.note);
-  const double tunings[4] = {1.0 - detune, 1.0 + 0.6 * detune, 1.0 + detune, 1.0 - 0.6 * detune};
-  Oscillator voices[4] = {Oscillator(out.rate, 0.0), Oscillator(out.rate, 0.37),
-                          Oscillator(out.rate, 0.61), Oscillator(out.rate, 0.83)};
+  const double tunings[3] = {1.0, 1.0 + detune, 1.0 - detune};
+  Oscillator voices[3] = {Oscillator(out.rate, 0.0), Oscillator(out.rate, 0.37),
+                          Oscillator(out.rate, 0.61)};
   const std::size_t last = std::min(out.frames(), out.frameAt(n.end));
   for (std::size_t i = out.frameAt(n.start); i < last; ++i) {
     const float level =
         static_cast<float>(0.5 * n.gain * swell(out.timeAt(i), n.start, n.rise, n.end, n.fall));
-    float sides[4];
-    for (int v = 0; v < 4; ++v)
-      sides[v] =
+    float sounds[3];
+    for (int v = 0; v < 3; ++v)
+      sounds[v] =
           wave == Wave::Saw ? voices[v].saw(hz * tunings[v]) : voices[v].hollow(hz * tunings[v]);
-    out.left[i] += level * (sides[0] + sides[1]);
-    out.right[i] += level * (sides[2] + sides[3]);
+    out.left[i] += level * (sounds[0] + 0.7f * sounds[1]);
+    out.right[i] += level * (sounds[0] + 0.7f * sounds[2]);
   }
 }
 
@@ -337,8 +342,10 @@ Recording fromDarkness() {
     const double t = out.timeAt(i);
     const double wobble = 1.0 + 0.003 * vibrato.sine(4.5);
     const float level = static_cast<float>(swell(t, 16.0, 4.5, 25.5, 6.0));
-    out.left[i] += level * 0.05f * lightLow.sine(noteHz(76) * wobble);
-    out.right[i] += level * 0.04f * lightHigh.sine(noteHz(81) * wobble);
+    const float low = lightLow.sine(noteHz(76) * wobble);
+    const float high = lightHigh.sine(noteHz(81) * wobble);
+    out.left[i] += level * (0.05f * low + 0.015f * high);
+    out.right[i] += level * (0.015f * low + 0.04f * high);
   }
 
   Stereo wind = noise(length, out.rate, 101);
@@ -544,8 +551,10 @@ Recording droneGlass() {
       const double t = out.timeAt(i);
       const float level =
           static_cast<float>(swell(t, 0.0, 8.0, length, 9.0) * slowWave(t, period, phase));
-      out.left[i] += leftGain * level * left.sine(hz);
-      out.right[i] += rightGain * level * right.sine(hz + drift);
+      const float a = left.sine(hz);
+      const float b = right.sine(hz + drift);
+      out.left[i] += leftGain * level * (a + 0.4f * b);
+      out.right[i] += rightGain * level * (0.4f * a + b);
     }
   }
   addReverb(out, 0.85, 0.3, 0.6);
@@ -569,8 +578,13 @@ Recording droneDeep() {
     const double t = out.timeAt(i);
     const float level = static_cast<float>(swell(t, 0.0, 10.0, length, 12.0));
     const float rumble = 2.0f * rumbleB.low(rumbleA.low(random.bipolar()));
-    out.left[i] += level * (0.3f * lowLeft.sine(43.65) + 0.3f * fifthLeft.sine(65.41) + rumble);
-    out.right[i] += level * (0.3f * lowRight.sine(43.78) + 0.3f * fifthRight.sine(65.52) + rumble);
+    const float lowA = lowLeft.sine(43.65);
+    const float lowB = lowRight.sine(43.78);
+    const float fifthA = fifthLeft.sine(65.41);
+    const float fifthB = fifthRight.sine(65.52);
+    out.left[i] += level * (0.3f * (lowA + 0.4f * lowB) + 0.3f * (fifthA + 0.4f * fifthB) + rumble);
+    out.right[i] +=
+        level * (0.3f * (0.4f * lowA + lowB) + 0.3f * (0.4f * fifthA + fifthB) + rumble);
   }
   Stereo growl(length, out.rate);
   const PadNote growlNotes[] = {{41, 6.0, 10.0, length - 3.0, 12.0, 0.18},
@@ -600,8 +614,10 @@ Recording droneVoices() {
     for (std::size_t i = 0; i < frames; ++i) {
       const double wobble = 1.0 + 0.003 * vibrato.sine(vibratoHz);
       const float level = static_cast<float>(gains[n]);
-      source.left[i] += level * left.saw(hz * wobble * 0.999);
-      source.right[i] += level * right.saw(hz * wobble * 1.001);
+      const float flat = left.saw(hz * wobble * 0.999);
+      const float sharp = right.saw(hz * wobble * 1.001);
+      source.left[i] += level * (flat + 0.5f * sharp);
+      source.right[i] += level * (0.5f * flat + sharp);
     }
   }
   struct Formant {
@@ -634,6 +650,7 @@ Recording droneNightBells() {
   constexpr double length = 34.0;
   Stereo out(length, droneRate);
   const std::size_t frames = out.frames();
+  // The root sits in the middle; the fifth leans left and the octave right, each a touch sharp.
   Oscillator root(droneRate);
   Oscillator fifth(droneRate, 0.3);
   Oscillator octave(droneRate, 0.6);
@@ -641,16 +658,17 @@ Recording droneNightBells() {
     const double t = out.timeAt(i);
     const float level =
         static_cast<float>(swell(t, 0.0, 8.0, length, 10.0) * (0.75 + 0.25 * slowWave(t, 9.0)));
-    const float tone = level * (0.2f * root.sine(82.41) + 0.12f * fifth.sine(123.47) +
-                                0.07f * octave.sine(164.81));
-    out.left[i] += tone;
-    out.right[i] += tone;
+    const float middle = 0.2f * root.sine(82.41);
+    const float leaning = 0.12f * fifth.sine(123.55);
+    const float high = 0.07f * octave.sine(164.93);
+    out.left[i] += level * (middle + leaning + 0.3f * high);
+    out.right[i] += level * (middle + 0.3f * leaning + high);
   }
   Random random(605);
   const double scale[] = {64, 67, 69, 71, 74, 76, 79};
   for (double at = 2.0; at < 24.0; at += random.between(1.4, 3.6)) {
     const double note = scale[static_cast<std::size_t>(random.uniform() * std::size(scale))];
-    addStruck(out, at, noteHz(note), random.between(0.10, 0.2), 2.2, random.between(0.15, 0.85),
+    addStruck(out, at, noteHz(note), random.between(0.15, 0.28), 2.2, random.between(0.15, 0.85),
               softGlass);
   }
   addReverb(out, 0.92, 0.45, 0.8);

@@ -113,20 +113,19 @@ Reverb::Reverb(double sampleRate, double size, double damping)
       inputGain_(0.35f * std::sqrt(1.0f - feedback_ * feedback_)) {
   // Delay lengths in milliseconds, chosen unrelated to each other so the echoes do not pile up.
   constexpr std::array<double, 8> combMs{25.3, 26.9, 28.9, 30.7, 32.2, 33.8, 35.3, 36.7};
-  constexpr std::array<double, 4> allpassMs{12.6, 10.0, 7.7, 5.1};
-  constexpr std::array<double, 2> sideOffsetMs{0.0, 0.53};
-  for (int side = 0; side < 2; ++side) {
-    for (const double ms : combMs) {
-      Comb comb;
-      comb.line.assign(samplesFor((ms + sideOffsetMs[side]) / 1000.0, sampleRate), 0.0f);
-      combs_[side].push_back(std::move(comb));
-    }
-    for (const double ms : allpassMs) {
+  constexpr std::array<std::array<double, 4>, 2> allpassMs{
+      {{12.6, 10.0, 7.7, 5.1}, {13.3, 9.1, 8.3, 4.6}}};
+  for (const double ms : combMs) {
+    Comb comb;
+    comb.line.assign(samplesFor(ms / 1000.0, sampleRate), 0.0f);
+    combs_.push_back(std::move(comb));
+  }
+  for (int side = 0; side < 2; ++side)
+    for (const double ms : allpassMs[side]) {
       Allpass allpass;
-      allpass.line.assign(samplesFor((ms + sideOffsetMs[side]) / 1000.0, sampleRate), 0.0f);
+      allpass.line.assign(samplesFor(ms / 1000.0, sampleRate), 0.0f);
       allpasses_[side].push_back(std::move(allpass));
     }
-  }
 }
 
 float Reverb::comb(Comb& c, float x, float feedback, float damping) {
@@ -138,20 +137,23 @@ float Reverb::comb(Comb& c, float x, float feedback, float damping) {
 }
 
 float Reverb::allpass(Allpass& a, float x) {
+  constexpr float gain = 0.5f;
   const float delayed = a.line[a.at];
-  a.line[a.at] = x + 0.5f * delayed;
+  const float fed = x + gain * delayed;
+  a.line[a.at] = fed;
   if (++a.at == a.line.size()) a.at = 0;
-  return delayed - 0.5f * x;
+  return delayed - gain * fed;
 }
 
 std::pair<float, float> Reverb::process(float left, float right) {
   const float input = 0.5f * (left + right) * inputGain_ + antiDenormal;
+  float room = 0.0f;
+  for (Comb& c : combs_) room += comb(c, input, feedback_, damping_);
   float out[2];
   for (int side = 0; side < 2; ++side) {
-    float sum = 0.0f;
-    for (Comb& c : combs_[side]) sum += comb(c, input, feedback_, damping_);
-    for (Allpass& a : allpasses_[side]) sum = allpass(a, sum);
-    out[side] = sum;
+    float diffused = room;
+    for (Allpass& a : allpasses_[side]) diffused = allpass(a, diffused);
+    out[side] = diffused;
   }
   return {out[0], out[1]};
 }

@@ -104,8 +104,9 @@ class Svf {
   float s2_ = 0.0f;
 };
 
-// A stereo room: parallel damped feedback delays into a chain of allpass diffusers, with slightly
-// different lengths on the two sides so a mono input comes out wide. Returns only the wet signal.
+// A stereo room: parallel damped feedback delays shared by both sides, then a different chain of
+// allpass diffusers for each side. Allpasses change only the phase, so a held tone comes out
+// equally loud on both sides while the tail still spreads wide. Returns only the wet signal.
 class Reverb {
  public:
   // size from 0 (small, short) to 1 (very long tail); damping from 0 (bright) to 1 (dark).
@@ -128,7 +129,7 @@ class Reverb {
   float feedback_;
   float damping_;
   float inputGain_;
-  std::vector<Comb> combs_[2];
+  std::vector<Comb> combs_;
   std::vector<Allpass> allpasses_[2];
 };
 
