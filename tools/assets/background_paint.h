@@ -68,18 +68,27 @@ inline constexpr Rgba dawn1{176, 94, 112, 255};
 inline constexpr Rgba dawn2{222, 124, 104, 255};
 inline constexpr Rgba dawn3{244, 170, 110, 255};
 inline constexpr Rgba dawn4{252, 214, 150, 255};
-// The wanderer.
+// The wanderer, in the colours of its sprite: a pale hooded cloak, a red scarf, dark legs.
 inline constexpr Rgba ink{14, 10, 20, 255};
-inline constexpr Rgba cloak{40, 32, 54, 255};
-inline constexpr Rgba cloakLight{70, 58, 90, 255};
-inline constexpr Rgba scarf{236, 224, 196, 255};
-inline constexpr Rgba scarfShade{178, 162, 136, 255};
-// The love bird.
-inline constexpr Rgba birdGreen{92, 176, 84, 255};
-inline constexpr Rgba birdDark{44, 108, 58, 255};
-inline constexpr Rgba birdFace{242, 136, 96, 255};
-inline constexpr Rgba birdRose{214, 80, 90, 255};
-inline constexpr Rgba birdBeak{244, 210, 128, 255};
+inline constexpr Rgba cloakLight{240, 232, 214, 255};
+inline constexpr Rgba cloak{214, 200, 184, 255};
+inline constexpr Rgba cloakShade{170, 152, 150, 255};
+inline constexpr Rgba cloakDeep{120, 104, 118, 255};
+inline constexpr Rgba scarfLight{226, 82, 70, 255};
+inline constexpr Rgba scarf{172, 44, 56, 255};
+inline constexpr Rgba scarfShade{110, 30, 50, 255};
+inline constexpr Rgba leg{50, 44, 72, 255};
+inline constexpr Rgba face{36, 26, 44, 255};
+inline constexpr Rgba eye{255, 226, 132, 255};
+// The love bird: green back, rose face.
+inline constexpr Rgba birdGreen{70, 136, 76, 255};
+inline constexpr Rgba birdDark{36, 84, 62, 255};
+inline constexpr Rgba birdFace{250, 156, 132, 255};
+inline constexpr Rgba birdRose{226, 98, 100, 255};
+inline constexpr Rgba birdBeak{246, 186, 84, 255};
+// Lettering.
+inline constexpr Rgba paper{236, 224, 196, 255};
+inline constexpr Rgba paperShade{178, 162, 136, 255};
 }  // namespace pal
 
 // A small deterministic generator, so every build draws the same pictures.

@@ -30,7 +30,7 @@ struct Caption {
   std::string_view second;
 };
 
-const TextStyle captionStyle = {pal::scarf, pal::ink, true, 1};
+const TextStyle captionStyle = {pal::paper, pal::ink, true, 1};
 
 void drawCaption(Canvas& page, const Caption& caption, bool centred) {
   const int width = std::max(textWidth(caption.first), textWidth(caption.second));
@@ -232,8 +232,9 @@ void firstMemoryScene(Canvas& page) {
   paintDunes(page, ridge, sandStyle(), 0);
   const int figureX = 150;
   const int figureY = groundAt(ridge, 170) - 1;
-  const int orbX = figureX + 11 * 3 + 2;
-  const int orbY = figureY + 18 * 3 + 4;
+  // Held in its mittens, in front of its chest.
+  const int orbX = figureX + 16 * 3 + 4;
+  const int orbY = figureY + 10 * 3 + 2;
   // Rays of the light, then a home glimpsed inside it.
   for (int k = 0; k < 12; ++k) {
     const double angle = tau * k / 12.0 + 0.13;
@@ -254,8 +255,9 @@ void firstMemoryScene(Canvas& page) {
           std::hypot((x - ghostX - houseWidth / 2.0) / 1.6, y - ghostY - houseHeight / 2.0);
       if (colour.a != 0 && ditherOn(x, y, 0.85 - d / 40.0)) page.set(x, y, colour);
     }
-  drawWanderer(page, figureX, figureY, WandererPose::Reaching, 3);
   drawMemoryOrb(page, orbX, orbY, 30);
+  drawWanderer(page, figureX, figureY, WandererPose::Reaching, 3);
+  drawMemoryOrb(page, orbX, orbY, 0);
 }
 
 Canvas rememberedHome(bool armsOpen) {
@@ -359,7 +361,7 @@ void homecomingScene(Canvas& page) {
   const int houseX = 170;
   const int houseY = 92;
   drawHouse(page, houseX, houseY, warmHouse());
-  drawKeeper(page, houseX + houseDoorX + 1, houseY, true, pal::cloak, pal::ink);
+  drawKeeper(page, houseX + houseDoorX + 1, houseY, true, pal::leg, pal::ink);
   drawLoveBird(page, houseX + 20, houseY + houseHeight + 30, true, 2);
   drawFootprints(page, ground, 40, 118, pal::sand2);
   drawWanderer(page, 120, groundAt(ground, 126) - 1, WandererPose::Walking, 2);
@@ -435,13 +437,13 @@ Canvas continuePrompt() {
       prompt.set(x, y, border ? pal::gold1 : pal::sky1);
     }
   for (int x = left + 2; x <= right - 2; ++x) prompt.set(x, 26, pal::sky2);
-  const TextStyle words = {pal::scarf, pal::ink, true, 2};
+  const TextStyle words = {pal::paper, pal::ink, true, 2};
   const int capX = 88;
   drawText(prompt, 22, 8, "Press", words);
   // Key cap.
   prompt.fillRect(capX, 3, 24, 24, pal::ink);
-  prompt.fillRect(capX + 1, 4, 22, 22, pal::scarfShade);
-  prompt.fillRect(capX + 1, 7, 22, 19, pal::scarf);
+  prompt.fillRect(capX + 1, 4, 22, 22, pal::paperShade);
+  prompt.fillRect(capX + 1, 7, 22, 19, pal::paper);
   drawText(prompt, capX + 7, 9, "Z", {pal::ink, pal::ink, false, 2});
   return prompt;
 }

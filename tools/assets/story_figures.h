@@ -7,7 +7,7 @@
 
 enum class WandererPose { Standing, Sitting, Reaching, Walking };
 
-// The hooded wanderer: dark cloak, pale scarf. Faces right unless mirrored.
+// The hooded wanderer: pale cloak, red scarf. Faces right unless mirrored.
 void drawWanderer(Canvas& canvas, int x, int y, WandererPose pose, int scale = 1,
                   bool mirrored = false);
 // A remembered figure standing in a doorway: a tall, plain silhouette. Faces left.
