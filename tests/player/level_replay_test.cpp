@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <source_location>
+
+#include "../../tools/level_search.h"
+#include "app/game_loop.h"
+#include "app/game_state.h"
+#include "test_game.h"
+
+namespace {
+
+// The shipped world files, found from this source file's place in the repository.
+std::filesystem::path shippedData() {
+  const std::filesystem::path here = std::source_location::current().file_name();
+  return here.parent_path().parent_path().parent_path() / "game" / "data";
+}
+
+// The shipped world can be finished: a run found by the level search, played key for key
+// through the game's own loop from start-up, with the story paged by holding 'Z', collects all
+// ten memories and ends on the story's last page.
+TEST(ShippedWorld, OneRunCollectsEveryMemoryAndEndsOnTheLastPage) {
+  TestGame game;
+  for (const char* name : {"world.tga", "objects"})
+    std::filesystem::copy_file(shippedData() / name, game.folder / "data" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+
+  GameLoop loop;
+  ASSERT_TRUE(loop.start());
+  level::Tour tour;
+  {
+    level::Simulator simulator;
+    tour = level::planTour(simulator, gameState.player);
+  }
+  usePlatform(game.platform);
+  ASSERT_TRUE(tour.complete) << "the search collected only " << tour.order.size();
+
+  // Each pass then runs exactly one step: the loop waits out the rest of it on the clock.
+  game.platform.swapSeconds = 0.0;
+  std::size_t next = 0;
+  const long passLimit = static_cast<long>(tour.keys.size()) + 12 * 100 + 100;
+  for (long pass = 0; pass < passLimit; ++pass) {
+    if (gameState.storyMode && gameState.story.frame == 8) break;
+    const bool story = gameState.storyMode;
+    const std::uint8_t held = story || next == tour.keys.size() ? 0 : tour.keys[next];
+    game.platform.keys.clear();
+    if (story || (held & level::JumpKey) != 0) game.platform.press(key::Z);
+    if ((held & level::LeftKey) != 0) game.platform.press(key::Left);
+    if ((held & level::RightKey) != 0) game.platform.press(key::Right);
+    if ((held & level::WalkKey) != 0) game.platform.press(key::A);
+
+    const double before = loop.simTime;
+    ASSERT_TRUE(loop.pass());
+    const long steps = std::lround((loop.simTime - before) / GameLoop::stepLength);
+    ASSERT_LE(steps, 1) << "pass " << pass;
+    if (steps == 1 && !story && next < tour.keys.size()) ++next;
+    game.renderer.calls.clear();
+  }
+
+  // The last memory ends play a few steps before the run's last move has settled.
+  EXPECT_GT(next, tour.keys.size() - 60);
+  EXPECT_EQ(gameState.memoriesLeft, 0);
+  for (const Memory& memory : gameState.memories) EXPECT_FALSE(memory.visible);
+  EXPECT_TRUE(gameState.storyMode);
+  EXPECT_EQ(gameState.story.frame, 8);
+}
+
+}  // namespace
