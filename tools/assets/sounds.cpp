@@ -39,9 +39,6 @@ constexpr double dronePeakDb = -12.0;
 std::size_t framesFor(double seconds) {
   return static_cast<std::size_t>(seconds * rate);
 }
-double timeAt(std::size_t frame) {
-  return static_cast<double>(frame) / rate;
-}
 
 // A finished sound, ready to be encoded into sound/<file>.
 struct Recording {
@@ -230,8 +227,9 @@ Recording jumpThud() {
   Decay dustFall(0.035, rate);
   Decay sandFall(0.02, rate);
   Decay attack(0.0015, rate);
+  Decay drop(0.025, rate);
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const double pitch = 68.0 + 62.0 * std::exp(-timeAt(i) / 0.025);
+    const double pitch = 68.0 + 62.0 * drop.next();
     const float start = 1.0f - attack.next();
     const float grain = random.bipolar();
     s[i] = start * (0.7f * bodyFall.next() * body.sine(pitch) +
@@ -273,8 +271,9 @@ Recording landing() {
   Decay dustFall(0.075, rate);
   Decay whumpFall(0.06, rate);
   Decay attack(0.003, rate);
+  Decay drop(0.04, rate);
   for (std::size_t i = 0; i < s.size(); ++i) {
-    const double pitch = 48.0 + 52.0 * std::exp(-timeAt(i) / 0.04);
+    const double pitch = 48.0 + 52.0 * drop.next();
     const float start = 1.0f - attack.next();
     const float grain = random.bipolar();
     s[i] = start * (0.8f * bodyFall.next() * body.sine(pitch) +
@@ -467,8 +466,9 @@ Recording doom() {
   Decay strikeFall(0.06, rate);
   Decay rumbleFall(2.0, rate);
   Decay attack(0.005, rate);
+  Decay drop(0.4, rate);
   for (std::size_t i = 0; i < frames; ++i) {
-    const double pitch = 30.0 + 25.0 * std::exp(-out.timeAt(i) / 0.4);
+    const double pitch = 30.0 + 25.0 * drop.next();
     const float start = 1.0f - attack.next();
     const float grain = random.bipolar();
     const float hit = start * (0.8f * boomFall.next() * boom.sine(pitch) +
