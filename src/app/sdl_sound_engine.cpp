@@ -25,6 +25,9 @@ void SdlSoundEngine::FreeChunk::operator()(Mix_Chunk* chunk) const {
 }
 
 SdlSoundEngine::SdlSoundEngine() {
+  // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, leaving it
+  // unstoppable from outside; keep their ordinary meaning.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_Init(SDL_INIT_AUDIO);
   if (!openAudio()) {
     // Without a sound card SDL never falls back by itself; a silent output that plays in real

@@ -23,7 +23,7 @@
 #   start_program NAME           start $VORNHALE_BIN/NAME (vornhale or vornhale-editor) in
 #                                GAME_DIR, output to PROGRAM_OUT and PROGRAM_ERR
 #   program_running              true while the program started last is alive
-#   wait_window [SECONDS]        wait (default 20 s) for the window titled "Vornhale", focus it,
+#   wait_window [SECONDS]        wait (default 60 s) for the window titled "Vornhale", focus it,
 #                                set WINDOW; fails if the program ends or the time runs out
 #   hold_key KEY [SECONDS]       hold a key (xdotool name, e.g. z, Escape, F1) for SECONDS
 #                                (default 0.15; the game polls keys 60 times a second)
@@ -40,7 +40,11 @@
 #   wait_output TEXT [SECONDS]   wait (default 10 s) until PROGRAM_OUT contains TEXT
 #   wait_exit [SECONDS]          wait (default 10 s) for the program to end, set EXIT_STATUS;
 #                                fails, killing it, if it is still running then
-#   stop_program                 kill the program if it still runs (also done on exit)
+#   quit_with_key KEY [SECONDS]  hold KEY for 0.3 s, again and again, until the program ends
+#                                (default 20 s; a loaded machine can miss one short press), then
+#                                set EXIT_STATUS
+#   stop_program                 end the program if it still runs, SIGTERM then SIGKILL after
+#                                2 s (also done on exit)
 
 set -u
 
@@ -136,7 +140,7 @@ program_running() {
 }
 
 wait_window() {
-  local seconds="${1:-20}" tries
+  local seconds="${1:-60}" tries
   for tries in $(seq 1 $((seconds * 20))); do
     WINDOW="$(xdotool search --name '^Vornhale$' 2>/dev/null | head -n 1)"
     if [ -n "$WINDOW" ]; then
@@ -227,9 +231,25 @@ wait_exit() {
   fail "the program was still running after $seconds s"
 }
 
+quit_with_key() {
+  local key="$1" seconds="${2:-20}"
+  local deadline=$((SECONDS + seconds))
+  while program_running && [ "$SECONDS" -lt "$deadline" ]; do
+    hold_key "$key" 0.3
+    sleep 0.2
+  done
+  wait_exit 5
+}
+
 stop_program() {
   if program_running; then
     kill "$PROGRAM_PID" 2>/dev/null
+    local tries
+    for tries in $(seq 1 40); do
+      program_running || break
+      sleep 0.05
+    done
+    program_running && kill -KILL "$PROGRAM_PID" 2>/dev/null
     wait "$PROGRAM_PID" 2>/dev/null
   fi
   PROGRAM_PID=""

@@ -18,14 +18,17 @@ convert -size 512x512 gradient:yellow-navy \( -size 512x512 gradient:black-red -
 # Start NAME, check it shows the first story page, press Escape, check the exit and the output.
 shows_first_page() {
   local program="$1"
-  local expected="$E2E_TMP/expected.png" shot="$E2E_TMP/shot.png" differences="" tries
+  local expected="$E2E_TMP/expected.png" shot="$E2E_TMP/shot.png" differences=""
   view_of_picture "$first_page" "$expected" || fail "cannot read $first_page"
   # The continue prompt appears over the picture after a while; leave it out of the comparison.
   mask_rect "$expected" 544 510 799 569
 
   start_program "$program"
   wait_window
-  for tries in $(seq 1 50); do
+  # The first frame comes after the setup; a loaded machine may take a while to get there.
+  local deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    program_running || fail "$program ended before showing the story"
     screenshot "$shot"
     mask_rect "$shot" 544 510 799 569
     differences="$(differing_pixels "$shot" "$expected")"
@@ -35,8 +38,7 @@ shows_first_page() {
   [ "$differences" = "0" ] ||
     fail "$program does not show the first story page ($differences pixels differ)"
 
-  hold_key Escape
-  wait_exit 10
+  quit_with_key Escape
   [ "$EXIT_STATUS" -eq 0 ] || fail "$program ended with status $EXIT_STATUS after Escape"
 
   [ "$(wc -l <"$PROGRAM_OUT")" -eq 3 ] || fail "$program printed other than three lines"

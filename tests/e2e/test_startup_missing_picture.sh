@@ -9,7 +9,7 @@ for program in vornhale vornhale-editor; do
   prepare_game
   rm -f "$GAME_DIR/sprites/editor.tga"
   start_program "$program"
-  wait_exit 20
+  wait_exit 60
   [ "$EXIT_STATUS" -eq 255 ] || fail "$program ended with status $EXIT_STATUS, not 255"
   printed="$(cat "$PROGRAM_OUT")"
   [ "$printed" = "Image file failed to load correctly: sprites/editor.tga" ] ||
