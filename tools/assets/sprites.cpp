@@ -206,8 +206,8 @@ std::vector<Pose> wandererPoses() {
     Pose p;
     p.hipY = 7.5 + walkBob[static_cast<std::size_t>(f)];
     p.chest = walkBob[static_cast<std::size_t>(f)];
-    p.nearFoot = footAt(t, 15.6, 3, 2, 0.5);
-    p.farFoot = footAt(t + 0.5, 16.6, 3, 2, 0.5);
+    p.nearFoot = footAt(t, 16.1, 3, 2, 0.5);
+    p.farFoot = footAt(t + 0.5, 16.1, 3, 2, 0.5);
     p.nearHand = {15.8 + 2.2 * std::cos(2 * pi * t), 9.2 + p.chest};
     p.farHand = {16.8 - 2.2 * std::cos(2 * pi * t), 9.4 + p.chest};
     p.farArmShown = std::cos(2 * pi * t) < -0.3;
@@ -225,8 +225,8 @@ std::vector<Pose> wandererPoses() {
     p.lean = 1.5;
     p.hipY = 7.5 + runBob[static_cast<std::size_t>(f)] * 0.6;
     p.chest = runBob[static_cast<std::size_t>(f)] * 0.6;
-    p.nearFoot = footAt(t, 15.2, 4.5, 3.5, 0.45);
-    p.farFoot = footAt(t + 0.5, 16.2, 4.5, 3.5, 0.45);
+    p.nearFoot = footAt(t, 15.7, 4.5, 3.5, 0.45);
+    p.farFoot = footAt(t + 0.5, 15.7, 4.5, 3.5, 0.45);
     p.nearHand = {15.0 + 3.0 * std::cos(2 * pi * t), 10.5 + p.chest + std::sin(2 * pi * t)};
     p.farHand = {16.0 - 3.0 * std::cos(2 * pi * t), 10.5 + p.chest - std::sin(2 * pi * t)};
     p.farArmShown = std::cos(2 * pi * t) < -0.2;
