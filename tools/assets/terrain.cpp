@@ -145,7 +145,7 @@ int bigBlockFill(int wx, int wy) {
   // The carving is cut in: its upper left walls lie in shadow, its lower right ones catch light.
   const int d = std::abs(wx - 8) + std::abs(wy - 8);
   if (d == 4 || d == 0) return wx - wy < 0 || d == 0 ? 1 : 3;
-  return pixelHash(wx, wy, 5) > 232 ? 1 : 2;
+  return d > 5 && pixelHash(wx, wy, 5) > 240 ? 1 : 2;
 }
 
 struct TerrainKind {
