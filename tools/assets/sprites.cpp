@@ -148,6 +148,7 @@ Canvas drawWanderer(const Pose& pose) {
   const int foldX = static_cast<int>(std::floor(17.2 + pose.hemBack * 0.6));
   for (int y = static_cast<int>(std::ceil(hemY)) + 1; y < static_cast<int>(top) - 3; ++y)
     if (cloak.at(foldX, y)) frame.set(foldX, y, palette::cloth[1]);
+  // The back of the cloak, away from the light, is a shade darker.
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       if (cloak.at(x, y) && !cloak.at(x + 2, y)) frame.set(x, y, palette::cloth[1]);
