@@ -113,10 +113,11 @@ void sprinkleStars(Canvas& canvas, std::uint32_t seed, int x0, int y0, int width
 }
 
 void drawMoon(Canvas& canvas, int cx, int cy, int radius) {
-  // Lit from the lower left and a little from the front: a fat crescent with banded shading.
-  const double lx = -0.62;
-  const double ly = -0.18;
-  const double lz = 0.42;
+  // A fat crescent lit from the lower left; the unlit part of the disc shows faintly against the
+  // sky, and the lit face is shaded in bands towards the terminator.
+  const double lx = -0.94;
+  const double ly = -0.2;
+  const double lz = -0.1;
   for (int dy = -radius; dy <= radius; ++dy)
     for (int dx = -radius; dx <= radius; ++dx) {
       const double nx = (dx + 0.5) / radius;
@@ -124,17 +125,24 @@ void drawMoon(Canvas& canvas, int cx, int cy, int radius) {
       const double flat = nx * nx + ny * ny;
       if (flat > 1.0) continue;
       const double light = nx * lx + ny * ly + std::sqrt(1.0 - flat) * lz;
-      if (light < 0.0) continue;
       const int x = cx + dx;
       const int y = cy + dy;
-      Rgba colour = light > 0.45 ? pal::moonLight : light > 0.2 ? pal::moonMid : pal::moonShade;
-      if (light > 0.37 && light <= 0.45 && !ditherOn(x, y, 0.5)) colour = pal::moonMid;
-      if (light > 0.14 && light <= 0.2 && !ditherOn(x, y, 0.5)) colour = pal::moonShade;
+      Rgba colour = pal::sky4;
+      if (light > 0.5) {
+        colour = pal::moonLight;
+      } else if (light > 0.36) {
+        colour = ditherOn(x, y, 0.5) ? pal::moonLight : pal::moonMid;
+      } else if (light > 0.22) {
+        colour = pal::moonMid;
+      } else if (light > 0.1) {
+        colour = ditherOn(x, y, 0.5) ? pal::moonMid : pal::moonShade;
+      } else if (light > 0.0) {
+        colour = pal::moonShade;
+      }
       canvas.set(x, y, colour);
     }
-  // A few seas on the lit face.
-  for (const auto& [sx, sy, sr] :
-       {std::tuple{-0.35, 0.2, 0.24}, {-0.12, 0.36, 0.17}, {-0.48, -0.42, 0.11}}) {
+  // Two small seas on the bright limb.
+  for (const auto& [sx, sy, sr] : {std::tuple{-0.72, 0.2, 0.14}, {-0.55, -0.5, 0.11}}) {
     for (int dy = -radius; dy <= radius; ++dy)
       for (int dx = -radius; dx <= radius; ++dx) {
         const double nx = (dx + 0.5) / radius - sx;

@@ -42,13 +42,13 @@ inline constexpr Rgba dusk3{112, 76, 88, 255};
 inline constexpr Rgba dusk4{140, 98, 102, 255};
 inline constexpr Rgba dusk5{168, 122, 116, 255};
 // Near dunes: warm dark sand.
-inline constexpr Rgba sand0{24, 14, 28, 255};
-inline constexpr Rgba sand1{44, 26, 40, 255};
-inline constexpr Rgba sand2{68, 40, 48, 255};
-inline constexpr Rgba sand3{96, 58, 54, 255};
-inline constexpr Rgba sand4{126, 80, 62, 255};
-inline constexpr Rgba sand5{158, 104, 72, 255};
-inline constexpr Rgba sand6{192, 138, 92, 255};
+inline constexpr Rgba sand0{22, 14, 26, 255};
+inline constexpr Rgba sand1{40, 24, 38, 255};
+inline constexpr Rgba sand2{60, 37, 46, 255};
+inline constexpr Rgba sand3{84, 54, 54, 255};
+inline constexpr Rgba sand4{108, 70, 60, 255};
+inline constexpr Rgba sand5{134, 88, 68, 255};
+inline constexpr Rgba sand6{166, 116, 84, 255};
 // Memory light.
 inline constexpr Rgba gold0{110, 70, 34, 255};
 inline constexpr Rgba gold1{186, 132, 52, 255};
