@@ -38,6 +38,8 @@
 #   differing_pixels A B [FUZZ]  print how many pixels differ between two pictures of one size
 #   mask_rect FILE X0 Y0 X1 Y1   paint a screen rectangle (inclusive, y down) black in place
 #   wait_output TEXT [SECONDS]   wait (default 10 s) until PROGRAM_OUT contains TEXT
+#   wait_started [SECONDS]       wait (default 60 s) for the three driver lines, which the
+#                                program prints once its pictures and sounds are loaded
 #   wait_exit [SECONDS]          wait (default 10 s) for the program to end, set EXIT_STATUS;
 #                                fails, killing it, if it is still running then
 #   quit_with_key KEY [SECONDS]  hold KEY for 0.3 s, again and again, until the program ends
@@ -214,6 +216,16 @@ wait_output() {
     sleep 0.05
   done
   fail "the program did not print \"$text\" within $seconds s"
+}
+
+wait_started() {
+  local seconds="${1:-60}" tries
+  for tries in $(seq 1 $((seconds * 20))); do
+    [ "$(wc -l <"$PROGRAM_OUT")" -ge 3 ] && return 0
+    program_running || fail "the program ended during start-up"
+    sleep 0.05
+  done
+  fail "the program did not finish starting within $seconds s"
 }
 
 wait_exit() {

@@ -9,7 +9,7 @@ prepare_game
 for program in vornhale vornhale-editor; do
   start_program "$program"
   wait_window
-  wait_output "." 60
+  wait_started
   kill -TERM "$PROGRAM_PID"
   wait_exit 3
   [ "$EXIT_STATUS" -eq 143 ] || fail "$program ended with status $EXIT_STATUS on SIGTERM, not 143"
