@@ -159,10 +159,11 @@ void drawNote(Canvas& page, int x, int y, Rgba colour) {
 
 void drawFootprints(Canvas& page, const std::vector<Dune>& dunes, int from, int to, Rgba colour) {
   for (int x = from; x < to; x += 7) {
-    const int y = groundAt(dunes, x) - 2;
+    const int y = groundAt(dunes, x) - 3;
     page.set(x, y, colour);
     page.set(x + 1, y, colour);
     page.set(x + 3, y - 1, colour);
+    page.set(x + 4, y - 1, colour);
   }
 }
 
@@ -260,6 +261,25 @@ void firstMemoryScene(Canvas& page) {
   drawMemoryOrb(page, orbX, orbY, 0);
 }
 
+// A date palm: a leaning ringed trunk from (x, y) and a crown of drooping fronds.
+void drawPalm(Canvas& page, int x, int y, Rgba trunk, Rgba rings, Rgba fronds) {
+  constexpr int height = 70;
+  const auto lean = [](int up) { return static_cast<int>(std::lround(4 * std::sin(up / 30.0))); };
+  for (int up = 0; up < height; ++up)
+    page.fillRect(x + lean(up), y + up, 3, 1, up % 4 == 0 ? rings : trunk);
+  const int crownX = x + 1 + lean(height);
+  const int crownY = y + height;
+  for (int k = 0; k < 7; ++k) {
+    const double angle = std::numbers::pi * (0.05 + 0.9 * k / 6.0);
+    for (int r = 0; r < 26; ++r) {
+      const double droop = r * r / 70.0;
+      page.fillRect(crownX + static_cast<int>(std::lround(r * std::cos(angle))),
+                    crownY + static_cast<int>(std::lround(r * std::sin(angle) * 0.6 - droop)), 2, 2,
+                    fronds);
+    }
+  }
+}
+
 Canvas rememberedHome(bool armsOpen) {
   Canvas memory(512, 512, pal::sepia0);
   fillVerticalRamp(memory, sceneBottom, viewHeight - 1,
@@ -273,23 +293,7 @@ Canvas rememberedHome(bool armsOpen) {
   const int houseY = 84;
   drawHouse(memory, houseX, houseY, sepiaHouse());
   drawKeeper(memory, houseX + houseDoorX + 1, houseY, armsOpen, pal::sepia1, pal::sepia0);
-  // A palm beside the house.
-  for (int y = 0; y < 70; ++y) {
-    const int x = houseX + houseWidth + 20 + static_cast<int>(std::lround(4 * std::sin(y / 30.0)));
-    memory.fillRect(x, houseY - 4 + y, 3, 1, y % 4 == 0 ? pal::sepia0 : pal::sepia1);
-  }
-  const int crownX =
-      houseX + houseWidth + 21 + static_cast<int>(std::lround(4 * std::sin(70 / 30.0)));
-  const int crownY = houseY + 66;
-  for (int k = 0; k < 7; ++k) {
-    const double angle = std::numbers::pi * (0.05 + 0.9 * k / 6.0);
-    for (int r = 0; r < 26; ++r) {
-      const double droop = r * r / 70.0;
-      const int x = crownX + static_cast<int>(std::lround(r * std::cos(angle)));
-      const int y = crownY + static_cast<int>(std::lround(r * std::sin(angle) * 0.6 - droop));
-      memory.fillRect(x, y, 2, 2, pal::sepia1);
-    }
-  }
+  drawPalm(memory, houseX + houseWidth + 20, houseY - 4, pal::sepia1, pal::sepia0, pal::sepia1);
   return memory;
 }
 
@@ -361,9 +365,10 @@ void homecomingScene(Canvas& page) {
   const int houseX = 170;
   const int houseY = 92;
   drawHouse(page, houseX, houseY, warmHouse());
+  drawPalm(page, houseX + houseWidth + 22, houseY - 4, pal::sand2, pal::sand0, pal::birdDark);
   drawKeeper(page, houseX + houseDoorX + 1, houseY, true, pal::leg, pal::ink);
   drawLoveBird(page, houseX + 20, houseY + houseHeight + 30, true, 2);
-  drawFootprints(page, ground, 40, 118, pal::sand2);
+  drawFootprints(page, ground, 40, 118, pal::sand1);
   drawWanderer(page, 120, groundAt(ground, 126) - 1, WandererPose::Walking, 2);
   // The frame.
   const int x0 = 6;
@@ -406,7 +411,7 @@ void farewellScene(Canvas& page) {
   const std::vector<Dune> ridge = {{340, 104, 330, 70, 60}};
   paintDunes(page, ridge, sandStyle(), 0);
   const int walkerX = 226;
-  drawFootprints(page, ridge, 20, walkerX, pal::sand2);
+  drawFootprints(page, ridge, 20, walkerX, pal::sand1);
   drawWanderer(page, walkerX, groundAt(ridge, walkerX + 4) - 2, WandererPose::Walking, 2);
   drawLoveBird(page, walkerX + 44, groundAt(ridge, walkerX) + 50, true, 1);
 }
