@@ -139,8 +139,7 @@ int blockFill(int wx, int wy) {
 int bigBlockFill(int wx, int wy) {
   // One dressed slab per cell with a bevel and a carved lozenge in its face.
   if (wx == 0 || wy == 0) return 0;
-  if (wy == 15 || wx == 1) return 4;
-  if (wy == 14 || wx == 2) return 3;
+  if ((wy == 15 && wx < 15) || (wx == 1 && wy > 1)) return 3;
   if (wx == 15 || wy == 1) return 1;
   // The carving is cut in: its upper left walls lie in shadow, its lower right ones catch light.
   const int d = std::abs(wx - 8) + std::abs(wy - 8);
