@@ -46,9 +46,10 @@ void memoryTouched(Memory& memory) {
   // Memories are only ever collected in the game; the editor leaves them where they lie.
   if constexpr (!editorBuild) {
     if (!memory.visible) return;
-    // The first and the last memory open a chapter of the story instead of bursting.
+    // The first and the last memory open a chapter of the story instead of bursting. Setting
+    // the mode rather than flipping it keeps the story on when both are touched in one step.
     if (gameState.memoriesLeft == 10 || gameState.memoriesLeft == 1) {
-      gameState.storyMode = !gameState.storyMode;
+      gameState.storyMode = true;
     } else {
       for (const CrumbSpeed& speed : crumbBurst)
         memory.addChild(

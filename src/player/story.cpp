@@ -29,7 +29,10 @@ void Story::think() {
     frame += 1;
     pageTimer = 0.0;
     visible = false;
-    if (frame == 3 || frame == 6) gameState.storyMode = !gameState.storyMode;
+    // Chapter two hands back to play unless no memory is left to open chapter three: then
+    // chapter three follows at once.
+    if (frame == 3 || (frame == 6 && gameState.memoriesLeft > 0))
+      gameState.storyMode = !gameState.storyMode;
   }
 }
 

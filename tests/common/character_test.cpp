@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkingRuleCase{"opposite arrow above 0.2 brakes", {Left}, 0.5, true, 0.455, 0.0},
         WalkingRuleCase{"no arrow above 0.2 brakes the same", {}, 0.5, true, 0.455, 0.0},
         WalkingRuleCase{"opposite arrow leftward brakes", {Right}, -0.5, true, -0.455, 0.0},
+        WalkingRuleCase{"just above 0.2 brakes", {}, 0.25, true, 0.2075, 0.0},
+        WalkingRuleCase{"just above 0.2 leftward brakes", {Right}, -0.25, true, -0.2075, 0.0},
         WalkingRuleCase{
             "opposite arrow between 0.1 and 0.2: friction only", {Left}, 0.15, true, 0.15, 1.0},
         WalkingRuleCase{"same between 0.1 and 0.2 leftward", {Right}, -0.15, true, -0.15, 1.0},
@@ -231,15 +233,20 @@ TEST_F(CharacterTest, WalkingOffALedgeKeepsWalkingFramesUntilTheFallGetsFast) {
   ASSERT_FALSE(figure.onGround);
   ASSERT_EQ(figure.animState, Walking);
   int airborneSteps = 0;
+  int frameChanges = 0;
   while (figure.vy >= -2.0) {
     ASSERT_EQ(figure.animState, Walking) << "after " << airborneSteps << " steps in the air";
     ASSERT_GE(figure.frame, 6);
     ASSERT_LE(figure.frame, 13);
     ASSERT_EQ(footsteps(), before);
+    const int frameBefore = figure.frame;
     step();
+    if (figure.frame != frameBefore) ++frameChanges;
     ASSERT_LT(++airborneSteps, 100);
   }
   EXPECT_GT(airborneSteps, 10);
+  // The legs keep moving with the distance travelled.
+  EXPECT_GE(frameChanges, 3);
   EXPECT_EQ(figure.animState, Falling);
   EXPECT_EQ(figure.frame, 57);
 }
@@ -381,6 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnimateCase{"landing slow walks", Rising, 55, 2.0, true, 0.5, 0, Walking, 13, 0.5},
         AnimateCase{"landing still stands", Falling, 62, 2.0, true, 0.1, 0, Standing, 0, 0.4},
         AnimateCase{"off a ledge the walk goes on", Walking, 7, 3.9, false, 0.5, -1.0, Walking, 8,
+                    0.4},
+        AnimateCase{"the walk goes on down to -2", Walking, 7, 3.9, false, 0.5, -2.0, Walking, 8,
                     0.4},
         AnimateCase{"no footstep off the ground", Walking, 10, 3.9, false, 0.5, -1.0, Walking, 11,
                     0.4},

@@ -118,7 +118,7 @@ TEST_F(FreeFlight, MemoriesAreNeverCollected) {
   }
   EXPECT_EQ(gameState.memoriesLeft, 10);
   EXPECT_FALSE(gameState.storyMode);
-  EXPECT_TRUE(game.sound.played.empty() || game.playCount("sound/crunch.ogg") == 0);
+  EXPECT_EQ(game.playCount("sound/crunch.ogg"), 0);
 }
 
 }  // namespace

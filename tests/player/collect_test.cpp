@@ -105,6 +105,28 @@ TEST_F(Collect, TwoMemoriesInTheBoxAreCollectedInArrayOrder) {
   EXPECT_EQ(game.playCount("sound/space.ogg"), 1);
 }
 
+TEST_F(Collect, AllTenTouchedInOneStepTellChaptersTwoAndThreeInARow) {
+  for (Memory& memory : gameState.memories) memory = Memory(figureX, figureY);
+  gameState.story = Story(&puffSheet);
+  gameState.story.frame = 3;
+  gameState.player.update();
+  EXPECT_TRUE(gameState.storyMode);
+  EXPECT_EQ(gameState.memoriesLeft, 0);
+  EXPECT_TRUE(gameState.memories[0].children.empty());
+  EXPECT_EQ(crumbsOf(gameState.memories[8]).size(), 20u);
+  EXPECT_TRUE(gameState.memories[9].children.empty());
+  EXPECT_EQ(game.playCount("sound/doom.ogg"), 1);
+
+  // With no memory left to open it, chapter three follows chapter two at once.
+  GameLoop loop;
+  game.platform.press(key::Z);
+  for (int k = 0; k < 6 * 90 && gameState.story.frame < 8; ++k) {
+    loop.step();
+    ASSERT_TRUE(gameState.storyMode) << "page " << gameState.story.frame;
+  }
+  EXPECT_EQ(gameState.story.frame, 8);
+}
+
 TEST_F(Collect, AFlyingFigureTouchesNothing) {
   gameState.player.physicsOn = false;
   gameState.memories[0] = Memory(figureX, figureY);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <functional>
-#include <vector>
 
 #include "app/game_loop.h"
 #include "app/game_state.h"
 #include "app/platform.h"
+#include "play_field.h"
 #include "test_game.h"
 #include "world/object_file.h"
 
@@ -17,22 +15,6 @@ constexpr int floorRow = 10;
 // Where a figure standing on the floor has its position.
 constexpr double standY = (floorRow + 1) * 16 + 16;
 
-// A world of one long floor, written as the game's world picture: red 86 is a solid block.
-void writeFlatWorld() {
-  std::vector<std::uint8_t> bytes{0, 0, 2, 0,    0,    0,    0,    0,  0,
-                                  0, 0, 0, 0xf4, 0x01, 0xf4, 0x01, 24, 0};
-  for (int row = 0; row < 500; ++row)
-    for (int column = 0; column < 500; ++column) {
-      const bool floor = row == floorRow && column >= 1;
-      bytes.push_back(floor ? 26 : 0);
-      bytes.push_back(floor ? 122 : 0);
-      bytes.push_back(floor ? 86 : 0);
-    }
-  std::ofstream out("data/world.tga", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 // The figure starts just above the floor; the ten memories lie along it to the right.
 void writePlacements() {
   gameState.loveBird.x = 150.0;
@@ -41,10 +23,7 @@ void writePlacements() {
     gameState.memories[k].x = 400.0 + 180.0 * k;
     gameState.memories[k].y = standY - 8.0;
   }
-  const std::vector<std::uint8_t> bytes = objectFileBytes(200.0, standY + 20.0);
-  std::ofstream out(objectFilePath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  writeBytes(objectFilePath, objectFileBytes(200.0, standY + 20.0));
 }
 
 class GameRun : public ::testing::Test {
@@ -74,7 +53,7 @@ class GameRun : public ::testing::Test {
 };
 
 TEST_F(GameRun, FromChapterOneThroughAllTenMemoriesToTheLastPage) {
-  writeFlatWorld();
+  writeFloorWorld(floorRow);
   writePlacements();
   ASSERT_TRUE(loop.start());
   EXPECT_EQ(gameState.player.x, 200.0);
