@@ -63,6 +63,11 @@ Canvas farDunes() {
   style.edge = pal::haze1;
   style.depthFade = 70;
   makeDuneLayer(layer, dunes, style);
+  // Mist settles in the far valleys.
+  for (int y = 0; y < 72; ++y)
+    for (int x = 0; x < layer.width(); ++x)
+      if (layer.get(x, y).a != 0 && ditherOn(x, y, 0.6 * (72 - y) / 40.0))
+        layer.set(x, y, ditherOn(x + 2, y, 0.5 * (72 - y) / 40.0) ? pal::haze4 : pal::haze3);
   return layer;
 }
 
