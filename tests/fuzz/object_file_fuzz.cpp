@@ -1,0 +1,40 @@
+// Any file as the object file: each value wholly present is taken bit for bit, every other one
+// keeps what it had.
+#include <cstdlib>
+#include <cstring>
+
+#include "app/game_state.h"
+#include "fuzz_support.h"
+#include "world/object_file.h"
+
+namespace {
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+double expectedValue(const std::uint8_t* data, std::size_t size, std::size_t index, double old) {
+  if (size < 8 * (index + 1)) return old;
+  double value;
+  std::memcpy(&value, data + 8 * index, sizeof value);
+  return value;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  enterScratchFolder();
+  writeBytes(objectFilePath, data, size);
+  for (int k = 0; k < 10; ++k) gameState.memories[k] = Memory(100.0 * k, 200.0);
+  gameState.loveBird = LoveBird(2416.0, 4368.0);
+  double startX = 800.0;
+  double startY = 4800.0;
+  loadObjects(startX, startY);
+  if (!sameBits(startX, expectedValue(data, size, 0, 800.0))) std::abort();
+  if (!sameBits(startY, expectedValue(data, size, 1, 4800.0))) std::abort();
+  if (!sameBits(gameState.loveBird.x, expectedValue(data, size, 2, 2416.0))) std::abort();
+  if (!sameBits(gameState.loveBird.y, expectedValue(data, size, 3, 4368.0))) std::abort();
+  for (std::size_t k = 0; k < 10; ++k) {
+    if (!sameBits(gameState.memories[k].x, expectedValue(data, size, 4 + 2 * k, 100.0 * k)))
+      std::abort();
+    if (!sameBits(gameState.memories[k].y, expectedValue(data, size, 5 + 2 * k, 200.0)))
+      std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// Any file as the world picture: every cell gets a known code from its red byte, and saving and
+// reading back keeps the grid.
+#include <cstdlib>
+
+#include "app/game_state.h"
+#include "fuzz_support.h"
+#include "world/world_image.h"
+
+namespace {
+int codeOfRed(int red) {
+  switch (red) {
+    case 46: return 1;
+    case 56: return 2;
+    case 37: return 3;
+    case 86: return 4;
+    case 95: return 5;
+    case 43: return 6;
+    default: return 0;
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  enterScratchFolder();
+  writeBytes(worldImagePath, data, size);
+  loadWorldImage();
+  if (gameState.tileMap.size() != 250000) std::abort();
+  for (std::size_t i = 0; i < gameState.tileMap.size(); ++i) {
+    const std::size_t red = 18 + 3 * i + 2;
+    const int expected = red < size ? codeOfRed(data[red]) : 0;
+    if (gameState.tileMap[i] != expected) std::abort();
+  }
+  const TileMap read = gameState.tileMap;
+  const auto bytes = worldImageBytes();
+  if (bytes.size() != 750018) std::abort();
+  writeBytes(worldImagePath, bytes.data(), bytes.size());
+  loadWorldImage();
+  if (gameState.tileMap != read) std::abort();
+  return 0;
+}
