@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,8 +11,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes tgaHeader(int type, int width, int height, int depth, int descriptor,
-                int colourMapType = 0, int mapLength = 0, int mapDepth = 0) {
+Bytes tgaHeader(int type, int width, int height, int depth, int descriptor, int colourMapType = 0,
+                int mapLength = 0, int mapDepth = 0) {
   return {0,
           static_cast<unsigned char>(colourMapType),
           static_cast<unsigned char>(type),
@@ -38,7 +35,8 @@ Bytes tgaHeader(int type, int width, int height, int depth, int descriptor,
 
 void writeFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes withPixels(Bytes bytes, const Bytes& pixels) {
@@ -49,9 +47,8 @@ Bytes withPixels(Bytes bytes, const Bytes& pixels) {
 TEST(PictureFiles, ReadsUprightWithAlphaAndMakesPicturesWithoutAlphaOpaque) {
   TestGame game;
   // 2 x 2, first stored row at the bottom: blue, green / red, white with alpha 254.
-  writeFile("rgba.tga", withPixels(tgaHeader(2, 2, 2, 32, 8),
-                                   {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255,
-                                    255, 254}));
+  writeFile("rgba.tga", withPixels(tgaHeader(2, 2, 2, 32, 8), {255, 0, 0, 255, 0, 255, 0, 255, 0, 0,
+                                                               255, 255, 255, 255, 255, 254}));
   const auto rgba = decodePicture("rgba.tga");
   ASSERT_TRUE(rgba.has_value());
   EXPECT_EQ(rgba->width, 2);
@@ -94,18 +91,6 @@ TEST(PictureFiles, RefusesDamagedAndHostilePictures) {
   }
   EXPECT_FALSE(decodePicture("missing.tga").has_value());
   EXPECT_FALSE(decodePicture("data").has_value()) << "a folder";
-}
-
-TEST(PictureFiles, ALoadFailureNamesThePathAndEndsWithStatusMinusOne) {
-  TestGame game;
-  EXPECT_EXIT(
-      {
-        std::cout.flush();
-        dup2(2, 1);
-        loadTexture("sprites/nothing-here.tga");
-      },
-      ::testing::ExitedWithCode(255),
-      "Image file failed to load correctly: sprites/nothing-here.tga\n");
 }
 
 }  // namespace

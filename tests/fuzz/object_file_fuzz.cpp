@@ -8,7 +8,9 @@
 #include "world/object_file.h"
 
 namespace {
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 double expectedValue(const std::uint8_t* data, std::size_t size, std::size_t index, double old) {
   if (size < 8 * (index + 1)) return old;

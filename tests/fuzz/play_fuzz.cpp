@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t objectFileSize = 192;
 constexpr int steps = 300;
 constexpr int stepsPerKeyByte = 8;
-constexpr std::array<int, 7> keys = {key::Left, key::Right, key::Z, key::A,
+constexpr std::array<int, 7> keys = {key::Left, key::Right, key::Z,  key::A,
                                      key::Up,   key::Down,  key::Tab};
 
 struct Session {

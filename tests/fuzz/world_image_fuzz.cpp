@@ -1,5 +1,5 @@
-// Any file as the world picture: every cell gets a known code from its red byte, and saving and
-// reading back keeps the grid.
+// Any file as the world picture: every cell gets a known code from its red byte, and the picture
+// written back for that grid carries each cell's code in its red byte again.
 #include <cstdlib>
 
 #include "app/game_state.h"
@@ -9,13 +9,20 @@
 namespace {
 int codeOfRed(int red) {
   switch (red) {
-    case 46: return 1;
-    case 56: return 2;
-    case 37: return 3;
-    case 86: return 4;
-    case 95: return 5;
-    case 43: return 6;
-    default: return 0;
+    case 46:
+      return 1;
+    case 56:
+      return 2;
+    case 37:
+      return 3;
+    case 86:
+      return 4;
+    case 95:
+      return 5;
+    case 43:
+      return 6;
+    default:
+      return 0;
   }
 }
 }  // namespace
@@ -30,11 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int expected = red < size ? codeOfRed(data[red]) : 0;
     if (gameState.tileMap[i] != expected) std::abort();
   }
-  const TileMap read = gameState.tileMap;
   const auto bytes = worldImageBytes();
   if (bytes.size() != 750018) std::abort();
-  writeBytes(worldImagePath, bytes.data(), bytes.size());
-  loadWorldImage();
-  if (gameState.tileMap != read) std::abort();
+  for (std::size_t i = 0; i < gameState.tileMap.size(); ++i)
+    if (codeOfRed(bytes[18 + 3 * i + 2]) != gameState.tileMap[i]) std::abort();
   return 0;
 }

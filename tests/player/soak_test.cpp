@@ -47,7 +47,9 @@ TEST(Soak, AnHourOfPlayWithEveryMemoryCollectedStaysFlat) {
       loop.drawFrame();
       game.renderer.calls.clear();
     }
-    if (step == 9999) EXPECT_GT(crumbsAlive(), 0u);
+    if (step == 9999) {
+      EXPECT_GT(crumbsAlive(), 0u);
+    }
     if (step == 10500) {
       EXPECT_EQ(crumbsAlive(), 0u);
       settled = residentBytes();
