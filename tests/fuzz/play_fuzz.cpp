@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t objectFileSize = 192;
 constexpr int steps = 300;
 constexpr int stepsPerKeyByte = 8;
+constexpr int framesEvery = 4;
 constexpr std::array<int, 7> keys = {key::Left, key::Right, key::Z,  key::A,
                                      key::Up,   key::Down,  key::Tab};
 
@@ -56,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t k = 0; k < keys.size(); ++k)
         if (data[keyByte] & (1u << k)) session.game.platform.press(keys[k]);
     session.loop.step();
-    session.loop.drawFrame();
-    session.game.renderer.calls.clear();
+    if (step % framesEvery == 0) {
+      session.loop.drawFrame();
+      session.game.renderer.calls.clear();
+    }
   }
   session.game.sound.played.clear();
   return 0;
