@@ -24,9 +24,9 @@ std::size_t crumbsAlive() {
   return count;
 }
 
-// One hour of play after every memory has burst: the crumbs live out their time and go, and
-// nothing keeps growing after that.
-TEST(Soak, AnHourOfPlayWithEveryMemoryCollectedStaysFlat) {
+// One hour of play after every memory but the last has been collected: the crumbs live out
+// their time and go, and nothing keeps growing after that.
+TEST(Soak, AnHourOfPlayAfterTheMemoriesBurstStaysFlat) {
   TestGame game;
   GameLoop loop;
   ASSERT_TRUE(loop.start());
@@ -34,10 +34,14 @@ TEST(Soak, AnHourOfPlayWithEveryMemoryCollectedStaysFlat) {
   gameState.storyMode = false;
   game.platform.press(key::Right);
 
-  for (Memory& memory : gameState.memories) memoryTouched(memory);
-  EXPECT_EQ(gameState.memoriesLeft, 0);
-  EXPECT_FALSE(gameState.storyMode);
+  // Every memory but the last: the first opens chapter two, the other eight burst into crumbs.
+  for (int k = 0; k < 9; ++k) memoryTouched(gameState.memories[k]);
+  EXPECT_EQ(gameState.memoriesLeft, 1);
   EXPECT_EQ(crumbsAlive(), 8u * 20u);
+  game.platform.press(key::Z);
+  for (int step = 0; step < 1000 && gameState.storyMode; ++step) loop.step();
+  game.platform.release(key::Z);
+  ASSERT_FALSE(gameState.storyMode) << "chapter two did not end";
 
   constexpr int hour = 216000;
   long settled = 0;
