@@ -174,6 +174,21 @@ TEST_F(CharacterTest, HoldingZJumpsOnceAndAFreshPressJumpsAgain) {
   EXPECT_EQ(game.playCount("sound/step.ogg"), 2);
 }
 
+TEST_F(CharacterTest, AboveWalkingSpeedWithAHeldOnlyTheAirSlowsTheFigure) {
+  Character& figure = placeFigure(100.0);
+  figure.vx = 2.0;
+  hold({A, Right});
+  double expected = 2.0;
+  while (expected >= 0.9) {
+    step();
+    expected -= expected * 0.0025;
+    ASSERT_NEAR(figure.vx, expected, 1e-9);
+  }
+  // Below a walk the push comes back.
+  step();
+  EXPECT_GT(figure.vx, expected);
+}
+
 TEST_F(CharacterTest, ZThatClosesAChapterJumpsAtTheFirstStepOfPlay) {
   Character& figure = placeFigure();
   GameLoop loop;

@@ -31,7 +31,7 @@ class Collect : public ::testing::Test {
     gameState.storyMode = false;
   }
 
-  const std::vector<Crumb*> crumbsOf(const Memory& memory) {
+  static std::vector<Crumb*> crumbsOf(const Memory& memory) {
     std::vector<Crumb*> crumbs;
     for (const auto& child : memory.children)
       if (auto* crumb = dynamic_cast<Crumb*>(child.get())) crumbs.push_back(crumb);
