@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 std::uint32_t Rng::next() {
@@ -61,27 +60,6 @@ void glow(Canvas& canvas, double cx, double cy, double inner, double outer, Rgba
       const double level = d <= inner ? 1.0 : std::pow(1.0 - (d - inner) / (outer - inner), 1.6);
       if (ditherOn(ix + dx, iy + dy, level)) canvas.set(ix + dx, iy + dy, colour);
     }
-}
-
-void drawLine(Canvas& canvas, int x0, int y0, int x1, int y1, Rgba colour) {
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  while (true) {
-    canvas.set(x0, y0, colour);
-    if (x0 == x1 && y0 == y1) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += sy;
-    }
-  }
 }
 
 void brightStar(Canvas& canvas, int x, int y, Rgba colour) {

@@ -19,7 +19,6 @@ inline constexpr Rgba sky3{26, 28, 68, 255};
 inline constexpr Rgba sky4{38, 37, 83, 255};
 inline constexpr Rgba sky5{53, 45, 96, 255};
 inline constexpr Rgba sky6{74, 56, 104, 255};
-inline constexpr Rgba sky7{102, 70, 112, 255};
 // Stars and moon.
 inline constexpr Rgba starWhite{255, 246, 220, 255};
 inline constexpr Rgba starBlue{184, 200, 255, 255};
@@ -73,7 +72,6 @@ inline constexpr Rgba ink{14, 10, 20, 255};
 inline constexpr Rgba cloakLight{240, 232, 214, 255};
 inline constexpr Rgba cloak{214, 200, 184, 255};
 inline constexpr Rgba cloakShade{170, 152, 150, 255};
-inline constexpr Rgba cloakDeep{120, 104, 118, 255};
 inline constexpr Rgba scarfLight{226, 82, 70, 255};
 inline constexpr Rgba scarf{172, 44, 56, 255};
 inline constexpr Rgba scarfShade{110, 30, 50, 255};
@@ -115,7 +113,6 @@ void fillVerticalRamp(Canvas& canvas, int y0, int y1, const std::vector<Rgba>& r
 void fillDisc(Canvas& canvas, double cx, double cy, double radius, Rgba colour);
 // A soft light made of dithered rings: full `colour` inside `inner`, thinning out to `outer`.
 void glow(Canvas& canvas, double cx, double cy, double inner, double outer, Rgba colour);
-void drawLine(Canvas& canvas, int x0, int y0, int x1, int y1, Rgba colour);
 
 // Scatters stars over a rectangle; `density` is stars per 1000 pixels near the top, thinning
 // towards the bottom by `fade` (0 keeps it even).

@@ -124,10 +124,6 @@ int textWidth(std::string_view text, int scale) {
   return text.empty() ? 0 : (width - 1) * scale;
 }
 
-int capHeight(int scale) {
-  return (baselineRow + 1) * scale;
-}
-
 void drawText(Canvas& canvas, int x, int baseline, std::string_view text, const TextStyle& style) {
   const int scale = std::max(1, style.scale);
   // The ink first goes into a mask with a one-pixel margin, so the outline can ring it.

@@ -16,8 +16,6 @@ struct TextStyle {
 
 // Width in picture pixels of the text as drawn, outline not included.
 int textWidth(std::string_view text, int scale = 1);
-// Height of capitals, in picture pixels.
-int capHeight(int scale = 1);
 
 // Draws the text with the foot of its capitals on row `baseline` (y upward), starting at x.
 // Letters the font does not have are drawn as a small box.
