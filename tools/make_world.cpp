@@ -343,6 +343,24 @@ Spot buildPyramid(WorldBuilder& world, int west, int east) {
   return {summit, middle};
 }
 
+// The tops of old walls and columns sticking out of the sand, seen behind the walking line; now
+// and then a solid stump, low enough to hop over.
+void buryRuins(WorldBuilder& world, const Profile& ground, int columnFrom, int columnTo,
+               Dice& dice) {
+  for (int column = columnFrom; column <= columnTo; ++column) {
+    if (dice.below(4) != 0) continue;
+    const int width = 1 + dice.below(4);
+    const int height = 2 + dice.below(4);
+    const int code = dice.below(2) == 0 ? BlockB : BlockBigB;
+    for (int c = column; c < column + width && c <= columnTo; ++c)
+      for (int row = ground[c]; row < ground[c] + height - (c - column) % 2; ++row)
+        if (world.at(row, c) == Empty) world.set(row, c, code);
+    if (dice.below(3) == 0 && ground[column] == ground[column + 1])
+      world.fill(ground[column], ground[column], column, column + 1, Block);
+    column += width + 2;
+  }
+}
+
 // The aqueduct: piers every eight columns under a two-row channel, one span fallen, and a
 // stair of rubble up its west end. Returns the far end of its top.
 Spot buildAqueduct(WorldBuilder& world, int west, int east, int gapColumn) {
@@ -417,6 +435,9 @@ int main(int argc, char** argv) {
   raiseMesa(world, ground, 252, 272, 6);
   raiseMesa(world, ground, 424, 452, 14);
   world.fill(ground[2], ground[2] + 5, 1, 3, RockB);  // a weathered spur on the lookout
+  buryRuins(world, ground, slope.end + 6, templeZone.from - 6, dice);
+  buryRuins(world, ground, templeZone.to + 14, pyramidZone.from - 6, dice);
+  buryRuins(world, ground, pyramidZone.to + 4, aqueductZone.from - 4, dice);
 
   // Under the ridge: a cave mouth just east of the start, then a tunnel back west beneath it to
   // a small hollow and on to a chamber under the lookout.
