@@ -5,12 +5,15 @@
 // Sets the game up in GAME_FOLDER as the game itself does (its world, object file and tuning,
 // with no window and no sound), then searches every place the figure can come to rest with the
 // game's own figure and motion code, driven by scripted keys. Prints, for each memory, the moves
-// that first reach it or that it cannot be reached, and how long one run collecting all ten
-// takes. With PICTURE.ppm it also draws the world, one pixel per cell, with the resting places
-// found in white, the start in red and the memories in yellow (green once reached). Exit status
-// 0 when every memory can be reached, 1 when one cannot, 2 on bad use.
+// that first reach it or that it cannot be reached, whether the figure can stand by the love
+// bird, and how long one run collecting all ten takes. With PICTURE.ppm it also draws the world,
+// one pixel per cell, with the resting places found in white, the start in red and the memories
+// in yellow (green once reached). Exit status 0 when every memory can be reached, 1 when one
+// cannot, 2 on bad use.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -164,6 +167,16 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n";
   }
+  // The love bird is not collected, but its perch should be a place the figure can stand by.
+  const LoveBird& bird = gameState.loveBird;
+  const bool perchReached =
+      std::any_of(everything.nodes.begin(), everything.nodes.end(), [&](const level::Node& node) {
+        const double feet = node.figure.y - node.figure.extentDown;
+        return std::abs(node.figure.x - bird.x) < 24.0 && std::abs(feet - bird.y) < 8.0;
+      });
+  std::cout << "love bird at " << place(bird.x, bird.y) << ": "
+            << (perchReached ? "the figure can stand beside it" : "nowhere to stand near it")
+            << "\n";
 
   if (!picture.empty() && !drawPicture(picture, everything, memories, settled))
     std::cerr << "check_level: cannot write " << picture << "\n";

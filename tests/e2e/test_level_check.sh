@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The level checker: on the shipped world every memory can be reached and one run collects all
-# ten; a memory walled into the rock is reported as unreachable; bad use is refused.
+# ten, and the love bird's perch can be reached; a memory walled into the rock is reported as
+# unreachable; bad use is refused.
 set -euo pipefail
 
 checker="$VORNHALE_BIN/check_level"
@@ -18,6 +19,8 @@ cat "$scratch/shipped.txt"
 [ "$(grep -c '^memory [0-9] at .*: reached in' "$scratch/shipped.txt")" -eq 10 ] ||
   fail "not all ten memories are reported reached"
 grep -q '^one run collecting all ten: ' "$scratch/shipped.txt" || fail "no run collects all ten"
+grep -q '^love bird at .*: the figure can stand beside it$' "$scratch/shipped.txt" ||
+  fail "the love bird's perch cannot be reached"
 
 # The same world with memory 4 moved deep into the rock under the sand, at x 4000, y 800.
 mkdir -p "$scratch/walled/data"
