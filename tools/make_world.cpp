@@ -64,13 +64,6 @@ class WorldBuilder {
       for (int column = columnFrom; column <= columnTo; ++column) set(row, column, code);
   }
 
-  // Only the cells that hold `from`.
-  void replace(int rowFrom, int rowTo, int columnFrom, int columnTo, int from, int to) {
-    for (int row = rowFrom; row <= rowTo; ++row)
-      for (int column = columnFrom; column <= columnTo; ++column)
-        if (at(row, column) == from) set(row, column, to);
-  }
-
  private:
   TileMap& map_;
 };
@@ -490,17 +483,19 @@ int main(int argc, char** argv) {
     gameState.memories[k] = Memory(spotX(memories[k]), memoryY(memories[k]));
   // The bird perches with its feet on the ledge.
   gameState.loveBird = LoveBird(spotX(lookout), tileSize * lookout.floorRow);
-  // The start: feet on the ridge, west of the ramp down.
+  // The start: feet on the ridge, west of the cave mouth.
   const double startX = 808.0;
   const double startY = tileSize * ground[50] + 16.0;
 
-  std::filesystem::create_directories(folder / "data");
-  const std::vector<std::uint8_t> image = worldImageBytes();
-  const std::vector<std::uint8_t> objects = objectFileBytes(startX, startY);
-  if (image.empty() || objects.empty()) {
-    std::cerr << "make_world: the game's file writers gave nothing to write\n";
+  std::error_code error;
+  std::filesystem::create_directories(folder / "data", error);
+  if (error) {
+    std::cerr << "make_world: cannot make " << (folder / "data").string() << ": " << error.message()
+              << "\n";
     return 1;
   }
+  const std::vector<std::uint8_t> image = worldImageBytes();
+  const std::vector<std::uint8_t> objects = objectFileBytes(startX, startY);
   for (const auto& [name, bytes] : {std::pair{worldImagePath, image}, {objectFilePath, objects}}) {
     if (!writeFile(folder / name, bytes)) {
       std::cerr << "make_world: cannot write " << (folder / name).string() << "\n";
