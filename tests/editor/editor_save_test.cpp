@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t worldFileSize = 750018;
+constexpr std::size_t objectFileSize = 192;
+
+Bytes readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+double doubleAt(const Bytes& bytes, std::size_t offset) {
+  double value = 0.0;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+std::uint8_t redOfCell(const Bytes& world, int row, int column) {
+  return world[18 + 3 * static_cast<std::size_t>(row * worldSize + column) + 2];
+}
+
+TEST_F(EditorTest, SaveWritesBothFilesWithEverythingDoneEarlierInTheSameStep) {
+  gameState.editorBrush = Rock;
+  game.platform.mouse = {420, 280};  // cursor point (818, 4818): row 302, column 51
+  game.platform.buttons = {mouse::Left};
+  game.platform.press(key::F1 + 1);
+  game.platform.press(key::B);
+  game.platform.press(key::S);
+
+  CapturedOutput output;
+  editorStep(808, 4808, 808.25, 4808.75);
+
+  EXPECT_EQ(output.text(), "SAVING MAP...DONE!\n");
+  const Bytes world = readFile("data/world.tga");
+  ASSERT_EQ(world.size(), worldFileSize);
+  EXPECT_EQ(redOfCell(world, 302, 51), 43);  // the red of Rock
+  EXPECT_EQ(redOfCell(world, 302, 50), 0);
+  EXPECT_EQ(redOfCell(world, 301, 51), 0);
+
+  const Bytes objects = readFile("data/objects");
+  ASSERT_EQ(objects.size(), objectFileSize);
+  EXPECT_EQ(doubleAt(objects, 0), 808.25);
+  EXPECT_EQ(doubleAt(objects, 8), 4808.75);
+  EXPECT_EQ(doubleAt(objects, 16), 816.0);
+  EXPECT_EQ(doubleAt(objects, 24), 4832.0);
+  EXPECT_EQ(doubleAt(objects, 48), 818.0);
+  EXPECT_EQ(doubleAt(objects, 56), 4818.0);
+}
+
+TEST_F(EditorTest, HoldingSaveSavesInEveryStep) {
+  game.platform.press(key::S);
+  CapturedOutput output;
+  for (int step = 0; step < 3; ++step) editorStep(808, 4808, 808.0, 4808.0);
+  EXPECT_EQ(output.text(), "SAVING MAP...DONE!\nSAVING MAP...DONE!\nSAVING MAP...DONE!\n");
+}
+
+TEST_F(EditorTest, PlacingMemoryThreeChangesOnlyItsBytesBesidesThePlayersStart) {
+  for (int k = 0; k < 10; ++k) {
+    gameState.memories[k].x = 100.0 * k;
+    gameState.memories[k].y = 200.0 * k;
+  }
+  game.platform.mouse = {420, 280};
+  game.platform.press(key::S);
+  CapturedOutput output;
+  editorStep(808, 4808, 808.5, 4808.5);
+  const Bytes before = readFile("data/objects");
+  game.platform.press(key::F1 + 3);
+  editorStep(1208, 3208, 1208.5, 3208.5);
+  const Bytes after = readFile("data/objects");
+
+  ASSERT_EQ(before.size(), objectFileSize);
+  ASSERT_EQ(after.size(), objectFileSize);
+  for (std::size_t i = 16; i < objectFileSize; ++i) {
+    if (i < 80 || i >= 96) {
+      EXPECT_EQ(after[i], before[i]) << "byte " << i;
+    }
+  }
+  EXPECT_EQ(doubleAt(before, 80), 300.0);
+  EXPECT_EQ(doubleAt(before, 88), 600.0);
+  EXPECT_EQ(doubleAt(after, 0), 1208.5);
+  EXPECT_EQ(doubleAt(after, 8), 3208.5);
+  EXPECT_EQ(doubleAt(after, 80), 1218.0);
+  EXPECT_EQ(doubleAt(after, 88), 3218.0);
+}
+
+// Lowers the largest file this process may write, and ignores the signal that the limit raises,
+// until it goes out of scope: as root, permissions cannot make a write fail, but this can.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+struct FailureCase {
+  std::string name;
+  // Prepares the obstacle in the game folder; the save runs inside the returned scope, if any.
+  std::function<std::unique_ptr<FileSizeLimit>()> prepare;
+};
+
+Bytes someBytes(std::size_t size, std::uint8_t seed) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return bytes;
+}
+
+const FailureCase failureCases[] = {
+    {"DataIsAFile",
+     [] {
+       fs::remove_all("data");
+       writeFile("data", someBytes(40, 1));
+       return nullptr;
+     }},
+    {"WorldPictureIsAFolder",
+     [] {
+       fs::create_directories("data/world.tga/inside");
+       writeFile("data/objects", someBytes(objectFileSize, 2));
+       return nullptr;
+     }},
+    {"DiskRefusesTheWorldPicture",
+     [] {
+       writeFile("data/world.tga", someBytes(worldFileSize, 3));
+       writeFile("data/objects", someBytes(objectFileSize, 4));
+       return std::make_unique<FileSizeLimit>(4096);
+     }},
+};
+
+// Every regular file under the game's data path, with its contents.
+std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
+  std::vector<std::pair<std::string, Bytes>> files;
+  if (fs::is_regular_file("data")) {
+    files.emplace_back("data", readFile("data"));
+    return files;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator("data"))
+    files.emplace_back(entry.path().string() + (entry.is_directory() ? "/" : ""),
+                       entry.is_regular_file() ? readFile(entry.path()) : Bytes{});
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+  *out << failure.name;
+}
+
+class EditorFailedSave : public EditorTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EditorFailedSave, SaysWhatFailedAndLeavesTheOldFiles) {
+  gameState.editorBrush = Rock;
+  game.platform.buttons = {mouse::Left};
+  game.platform.mouse = {400, 300};
+  game.platform.press(key::F1);
+  game.platform.press(key::S);
+
+  std::string text;
+  std::vector<std::pair<std::string, Bytes>> before;
+  {
+    CapturedOutput output;
+    const auto scope = GetParam().prepare();
+    before = dataSnapshot();
+    editorStep(808, 4808, 808.0, 4808.0);
+    text = output.text();
+  }
+
+  const std::string prefix = "SAVING MAP...FAILED: ";
+  ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+  EXPECT_GT(text.size(), prefix.size() + 1) << "the reason is missing";
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  EXPECT_EQ(text.find("DONE!"), std::string::npos) << text;
+  EXPECT_EQ(dataSnapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorFailedSave, ::testing::ValuesIn(failureCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
