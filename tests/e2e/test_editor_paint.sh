@@ -13,8 +13,8 @@ work="$(mktemp -d)"
 xvfb_pid=""
 editor_pid=""
 cleanup() {
-  [[ -n "$editor_pid" ]] && kill "$editor_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if [[ -n "$editor_pid" ]]; then kill "$editor_pid" 2>/dev/null || true; fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
