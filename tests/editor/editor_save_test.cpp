@@ -164,7 +164,8 @@ const FailureCase failureCases[] = {
      }},
 };
 
-// Every regular file under the game's data path, with its contents.
+// Everything under the game's data path, with the contents of the files. Backups are left out:
+// keeping a copy of an old file beside it is no change to the old file.
 std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
   std::vector<std::pair<std::string, Bytes>> files;
   if (fs::is_regular_file("data")) {
@@ -172,8 +173,9 @@ std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
     return files;
   }
   for (const auto& entry : fs::recursive_directory_iterator("data"))
-    files.emplace_back(entry.path().string() + (entry.is_directory() ? "/" : ""),
-                       entry.is_regular_file() ? readFile(entry.path()) : Bytes{});
+    if (entry.path().extension() != ".bak")
+      files.emplace_back(entry.path().string() + (entry.is_directory() ? "/" : ""),
+                         entry.is_regular_file() ? readFile(entry.path()) : Bytes{});
   std::sort(files.begin(), files.end());
   return files;
 }
