@@ -49,11 +49,18 @@ start_editor_through() {
 paint_and_save() {
   wait_window
   move_mouse "$mouse_x" "$mouse_y"
-  # Chapter one has three pages; a spare press does nothing in free flight.
-  for _ in 1 2 3 4; do
-    hold_key z 0.12
-    sleep 0.08
+  # The window opens before the pictures and sounds load; the three driver lines follow them.
+  local tries
+  for tries in $(seq 1 400); do
+    [ "$(wc -l <"$PROGRAM_OUT")" -ge 3 ] && break
+    program_running || fail "the editor ended during start-up"
+    sleep 0.05
   done
+  # Held, 'Z' turns a page every few steps through chapter one's three pages; in free flight it
+  # does nothing after them.
+  hold_key z 0.6
+  sleep 0.1
+  hold_key z 0.3
   hold_key 3 0.12
   hold_button 1 0.12
   hold_key s 0.12
