@@ -50,8 +50,7 @@ paint_and_save() {
   wait_window
   move_mouse "$mouse_x" "$mouse_y"
   # The window opens before the pictures and sounds load; the three driver lines follow them.
-  local tries
-  for tries in $(seq 1 400); do
+  for _ in $(seq 1 400); do
     [ "$(wc -l <"$PROGRAM_OUT")" -ge 3 ] && break
     program_running || fail "the editor ended during start-up"
     sleep 0.05
@@ -61,10 +60,16 @@ paint_and_save() {
   hold_key z 0.6
   sleep 0.1
   hold_key z 0.3
-  hold_key 3 0.12
-  hold_button 1 0.12
-  hold_key s 0.12
-  hold_key Escape 0.12
+  hold_key 3 0.3
+  hold_button 1 0.3
+  hold_key s 0.2
+  # Each save syncs both files to the disk, which can stall the loop on a busy machine, and a key
+  # pressed and released between two polls is not seen: hold Escape until the editor has gone.
+  wait_output "SAVING MAP..."
+  for _ in $(seq 1 20); do
+    program_running || break
+    hold_key Escape 0.3
+  done
   wait_exit
   [ "$EXIT_STATUS" -eq 0 ] || fail "the editor ended with status $EXIT_STATUS"
 }
