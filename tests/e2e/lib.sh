@@ -20,8 +20,10 @@
 #   start_display                start Xvfb 800x600x24 with GLX on a free display, wait until it
 #                                answers; it is killed by its PID when the test ends
 #   prepare_game                 copy $VORNHALE_GAME to $E2E_TMP/game and set GAME_DIR
-#   start_program NAME           start $VORNHALE_BIN/NAME (vornhale or vornhale-editor) in
-#                                GAME_DIR, output to PROGRAM_OUT and PROGRAM_ERR
+#   start_program NAME [WORD...] start $VORNHALE_BIN/NAME (vornhale or vornhale-editor) in
+#                                GAME_DIR, output to PROGRAM_OUT and PROGRAM_ERR; the words,
+#                                if any, are a launcher the program is run through (e.g.
+#                                unshare ...); VORNHALE_PRELOAD, if set, is its LD_PRELOAD
 #   program_running              true while the program started last is alive
 #   wait_window [SECONDS]        wait (default 60 s) for the window titled "Vornhale", focus it,
 #                                set WINDOW; fails if the program ends or the time runs out
@@ -126,14 +128,18 @@ prepare_game() {
 
 start_program() {
   local name="$1"
+  shift
   [ -x "$VORNHALE_BIN/$name" ] || fail "$VORNHALE_BIN/$name is not built"
   [ -n "$GAME_DIR" ] || fail "prepare_game must run before start_program"
   PROGRAM_OUT="$E2E_TMP/$name.out"
   PROGRAM_ERR="$E2E_TMP/$name.err"
   WINDOW=""
   EXIT_STATUS=""
-  # The game takes no arguments or settings; it finds its files in the working directory.
-  (cd "$GAME_DIR" && exec "$VORNHALE_BIN/$name") >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
+  # The game takes no arguments or settings; it finds its files in the working directory. A
+  # sanitizer build preloads the GL driver so that it stays loaded to the end and the leak
+  # check can tell the driver's blocks from the game's.
+  (cd "$GAME_DIR" && exec "$@" env ${VORNHALE_PRELOAD:+LD_PRELOAD="$VORNHALE_PRELOAD"} \
+    "$VORNHALE_BIN/$name") >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
   PROGRAM_PID=$!
 }
 

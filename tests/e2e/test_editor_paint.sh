@@ -34,17 +34,6 @@ PY
   cp "$GAME_DIR/data/objects" "$E2E_TMP/objects-before"
 }
 
-# Like start_program, but through launcher words that run the editor in a changed setting.
-# shellcheck disable=SC2034  # the variables are lib.sh's
-start_editor_through() {
-  PROGRAM_OUT="$E2E_TMP/vornhale-editor.out"
-  PROGRAM_ERR="$E2E_TMP/vornhale-editor.err"
-  WINDOW=""
-  EXIT_STATUS=""
-  (cd "$GAME_DIR" && exec "$@" "$VORNHALE_BIN/vornhale-editor") >"$PROGRAM_OUT" 2>"$PROGRAM_ERR" &
-  PROGRAM_PID=$!
-}
-
 # Pages past chapter one, chooses brush '3', paints at the known point, saves and quits.
 paint_and_save() {
   wait_window
@@ -114,10 +103,10 @@ read_only=(unshare -m --propagation private bash -c
   'mount --bind data data && mount -o remount,bind,ro data && exec "$@"' read-only)
 if (cd "$GAME_DIR" && "${read_only[@]}" bash -c '! touch data/probe' 2>/dev/null); then
   echo "saving into a read-only data folder"
-  start_editor_through "${read_only[@]}"
+  start_program vornhale-editor "${read_only[@]}"
 else
   echo "saving with a file size limit"
-  start_editor_through bash -c 'trap "" XFSZ; ulimit -f 64; exec "$@"' size-limited
+  start_program vornhale-editor bash -c 'trap "" XFSZ; ulimit -f 64; exec "$@"' size-limited
 fi
 paint_and_save
 grep -q "^SAVING MAP...FAILED: .*world.tga" "$PROGRAM_OUT" || fail "no FAILED line naming the world picture"
