@@ -7,8 +7,8 @@ source "$(dirname "$0")/lib_extra.sh"
 source "$(dirname "$0")/lib_saves.sh"
 require_tools
 
-workers=10
-trials_per_worker=20
+workers=8
+trials_per_worker=25
 originals="$E2E_TMP/originals"
 write_known_data "$originals"
 
