@@ -43,9 +43,10 @@ bool hasTgaName(const std::string& fileName) {
   return lower == ".tga";
 }
 
-// The decoder reads past the end of a TGA file as zeros, so a cut-off picture would come out
-// with a black or transparent part instead of being refused. True when the file holds every
-// pixel its header declares.
+// The decoder reads past the end of a TGA file as zeros, and takes a colour index past the end of
+// the colour map as its first entry, so a cut-off or damaged picture would come out with a black,
+// transparent or wrong part instead of being refused. True when the file holds every pixel its
+// header declares and every colour index lies inside the map.
 bool tgaPixelsComplete(const std::vector<std::uint8_t>& bytes) {
   constexpr std::size_t headerSize = 18;
   if (bytes.size() < headerSize) return false;
@@ -53,22 +54,37 @@ bool tgaPixelsComplete(const std::vector<std::uint8_t>& bytes) {
   const std::size_t idLength = bytes[0];
   const bool hasColourMap = bytes[1] != 0;
   const int type = bytes[2];
+  const std::size_t mapFirst = word(3);
   const std::size_t mapLength = word(5);
   const std::size_t mapEntryBytes = (std::size_t{bytes[7]} + 7) / 8;
   const std::size_t pixels = word(12) * word(14);
   const std::size_t pixelBytes = (std::size_t{bytes[16]} + 7) / 8;
+  const bool indexed = type == 1 || type == 9;
+  // The decoder knows no maps that start past entry 0 and no indices wider than two bytes.
+  if (indexed && (!hasColourMap || mapFirst != 0 || pixelBytes > 2)) return false;
   std::size_t at = headerSize + idLength + (hasColourMap ? mapLength * mapEntryBytes : 0);
   if (pixelBytes == 0 || at > bytes.size()) return false;
-  if (type == 1 || type == 2 || type == 3) return bytes.size() - at >= pixels * pixelBytes;
-  if (type != 9 && type != 10 && type != 11) return false;
-  // Run-length packets: a count byte, then one pixel repeated or that many pixels.
+  const auto inMap = [&](std::size_t pixel) {
+    const std::size_t index = pixelBytes == 1 ? bytes[pixel] : word(pixel);
+    return !indexed || index < mapLength;
+  };
+  const bool runLength = type == 9 || type == 10 || type == 11;
+  if (!runLength && type != 1 && type != 2 && type != 3) return false;
   for (std::size_t done = 0; done < pixels;) {
-    if (at >= bytes.size()) return false;
-    const std::uint8_t packet = bytes[at++];
-    const std::size_t count = (packet & 0x7Fu) + 1u;
-    const std::size_t dataBytes = (packet & 0x80u) != 0 ? pixelBytes : count * pixelBytes;
-    if (bytes.size() - at < dataBytes) return false;
-    at += dataBytes;
+    // Run-length data comes in packets: a count byte, then one pixel repeated or that many pixels.
+    std::size_t count = 1;
+    bool repeated = false;
+    if (runLength) {
+      if (at >= bytes.size()) return false;
+      const std::uint8_t packet = bytes[at++];
+      count = (packet & 0x7Fu) + 1u;
+      repeated = (packet & 0x80u) != 0;
+    }
+    const std::size_t stored = repeated ? 1 : count;
+    if (bytes.size() - at < stored * pixelBytes) return false;
+    for (std::size_t k = 0; k < stored; ++k)
+      if (!inMap(at + k * pixelBytes)) return false;
+    at += stored * pixelBytes;
     done += count;
   }
   return true;

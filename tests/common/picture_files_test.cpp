@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ TEST(PictureFiles, RefusesDamagedAndHostilePictures) {
     runPastEnd.insert(runPastEnd.end(), {0xFF, 1, 2, 3, 255});  // 4 runs of 128 of 4096 pixels
   Bytes badColourMap = tgaHeader(1, 4, 4, 8, 0, 1, 65535, 24);
   badColourMap.resize(badColourMap.size() + 16, 3);
+  // Two map entries, and every index points past them.
+  Bytes indexPastMap = tgaHeader(1, 4, 4, 8, 0, 1, 2, 24);
+  indexPastMap.resize(indexPastMap.size() + 6, 9);
+  indexPastMap.resize(indexPastMap.size() + 16, 200);
+  Bytes mapStartsLate = indexPastMap;
+  mapStartsLate[3] = 0xB8;  // first entry 3000
+  mapStartsLate[4] = 0x0B;
+  std::fill(mapStartsLate.end() - 16, mapStartsLate.end(), 0);
 
   const struct {
     const char* name;
@@ -83,6 +92,8 @@ TEST(PictureFiles, RefusesDamagedAndHostilePictures) {
       {"huge declared size", withPixels(tgaHeader(2, 65535, 65535, 32, 8), Bytes(64, 1))},
       {"run-length data that runs past the end", runPastEnd},
       {"colour map past the end", badColourMap},
+      {"colour index past the map", indexPastMap},
+      {"colour map that starts past its first entry", mapStartsLate},
       {"not a picture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
   };
   for (const auto& c : cases) {

@@ -48,6 +48,13 @@ for name in names:
         + bytes(pixels),
         "map_entry_size": header(1, width, height, 8, map_type=1, map_length=2, map_depth=7)
         + bytes(2 + pixels),
+        # Every colour index points past a map of two entries.
+        "index_past_map": header(1, width, height, 8, map_type=1, map_length=2, map_depth=24)
+        + bytes(6) + bytes([200]) * pixels,
+        # A map said to start at entry 3000.
+        "map_first_entry": header(1, width, height, 8, map_type=1, map_first=3000, map_length=2,
+                                  map_depth=24)
+        + bytes(6 + pixels),
         # Repeat packets for half the picture, then the file ends.
         "runs_stop_short": header(10, width, height, 32)
         + bytes([0xFF, 1, 2, 3, 255]) * (pixels // 256),
@@ -61,7 +68,7 @@ for name in names:
             f.write(content)
 EOF
 variants="missing empty truncated huge map_past_end map_without_entries map_entry_size
-  runs_stop_short run_past_end"
+  index_past_map map_first_entry runs_stop_short run_past_end"
 
 # Prints "ok" or "FAIL" with the reason, then the case, for one program run.
 run_picture_case() {
