@@ -17,16 +17,18 @@
 #   fail MESSAGE...              print "FAIL: MESSAGE" and end the test with status 1
 #   skip MESSAGE...              print "SKIP: MESSAGE" and end the test with status 77
 #   require_tools                skip unless Xvfb, xdpyinfo, xdotool, import and convert exist
-#   start_display                start Xvfb 800x600x24 with GLX on a free display, wait until it
-#                                answers; it is killed by its PID when the test ends
+#   start_display                start Xvfb 800x600x24 with GLX on a display number it picks
+#                                itself, wait until it answers; it is killed by its PID when the
+#                                test ends
 #   prepare_game                 copy $VORNHALE_GAME to $E2E_TMP/game and set GAME_DIR
 #   start_program NAME [WORD...] start $VORNHALE_BIN/NAME (vornhale or vornhale-editor) in
 #                                GAME_DIR, output to PROGRAM_OUT and PROGRAM_ERR; the words,
 #                                if any, are a launcher the program is run through (e.g.
 #                                unshare ...); VORNHALE_PRELOAD, if set, is its LD_PRELOAD
 #   program_running              true while the program started last is alive
-#   wait_window [SECONDS]        wait (default 60 s) for the window titled "Vornhale", focus it,
-#                                set WINDOW; fails if the program ends or the time runs out
+#   wait_window [SECONDS]        wait (default 60 s) until the window titled "Vornhale" is on
+#                                the screen, focus it, set WINDOW; fails if the program ends or
+#                                the time runs out
 #   hold_key KEY [SECONDS]       hold a key (xdotool name, e.g. z, Escape, F1) for SECONDS
 #                                (default 0.15; the game polls keys 60 times a second)
 #   hold_keys SECONDS KEY...     hold several keys together for SECONDS
@@ -87,37 +89,35 @@ skip() {
 
 require_tools() {
   local tool
-  for tool in Xvfb xdpyinfo xdotool import convert compare; do
+  for tool in Xvfb xdpyinfo xwininfo xdotool import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
   done
   [ -n "${VORNHALE_BIN:-}" ] || skip "VORNHALE_BIN is not set"
   [ -n "${VORNHALE_GAME:-}" ] || skip "VORNHALE_GAME is not set"
 }
 
-start_display() {
-  local attempt number
-  for attempt in $(seq 1 30); do
-    number=$((100 + RANDOM % 800))
-    [ -e "/tmp/.X${number}-lock" ] && continue
-    [ -e "/tmp/.X11-unix/X${number}" ] && continue
-    Xvfb ":${number}" -screen 0 800x600x24 +extension GLX -nolisten tcp \
-      >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local tries
-    for tries in $(seq 1 100); do
-      if DISPLAY=":${number}" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":${number}"
-        return 0
-      fi
-      # Another test took this display first: try another.
-      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    E2E_XVFB_PID=""
+# Starts an X server that picks a free display number itself, so tests starting together never
+# share one, and that does not reset when its last client leaves (a program that connects during
+# a reset is refused). Sets DISPLAY and XVFB_STARTED_PID.
+launch_xvfb() {
+  local number="" xvfb_out tries
+  exec {xvfb_out}< <(exec Xvfb -displayfd 1 -noreset -screen 0 800x600x24 +extension GLX \
+    -nolisten tcp 2>>"$E2E_TMP/xvfb.log")
+  XVFB_STARTED_PID=$!
+  read -r -t 20 number <&"$xvfb_out"
+  exec {xvfb_out}<&-
+  [ -n "$number" ] || fail "could not start a virtual display"
+  export DISPLAY=":$number"
+  for tries in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
   done
-  fail "could not start a virtual display"
+  fail "the virtual display $DISPLAY does not answer"
+}
+
+start_display() {
+  launch_xvfb
+  E2E_XVFB_PID=$XVFB_STARTED_PID
 }
 
 prepare_game() {
@@ -151,7 +151,8 @@ wait_window() {
   local seconds="${1:-60}" tries
   for tries in $(seq 1 $((seconds * 20))); do
     WINDOW="$(xdotool search --name '^Vornhale$' 2>/dev/null | head -n 1)"
-    if [ -n "$WINDOW" ]; then
+    # A key pressed before the window is on the screen goes nowhere.
+    if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q "IsViewable"; then
       xdotool windowfocus --sync "$WINDOW" 2>/dev/null
       return 0
     fi

@@ -59,7 +59,6 @@ for entry in "${cases[@]}"; do
   ${entry#*|}
   start_program vornhale-editor
   wait_window
-  wait_window_shown
   wait_started
   # With 'Z' held chapter one goes by, then 'S' saves in every step.
   xdotool keydown z keydown s

@@ -27,7 +27,6 @@ kill_trials() {
     cp -r "$originals" "$GAME_DIR/data"
     start_program vornhale-editor
     wait_window 30
-    wait_window_shown
     # With 'Z' held chapter one's three pages go by in 15 steps; in play 'Z' does nothing while
     # the figure flies.
     xdotool keydown z keydown s

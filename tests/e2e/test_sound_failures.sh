@@ -96,7 +96,6 @@ run_case() {
   spoil_sounds "$name"
   start_program "$program"
   wait_window 30
-  wait_window_shown
   wait_started
   wait_page 0
   if [ "$program" = vornhale ]; then
