@@ -34,6 +34,21 @@ PY
   cp "$GAME_DIR/data/objects" "$E2E_TMP/objects-before"
 }
 
+# How many saves the editor has begun.
+saves() {
+  grep -o "SAVING MAP" "$PROGRAM_OUT" | wc -l
+}
+
+# Waits (up to 30 s) until the editor has begun at least N saves.
+wait_saves() {
+  for _ in $(seq 1 300); do
+    [ "$(saves)" -ge "$1" ] && return 0
+    program_running || fail "the editor ended before saving"
+    sleep 0.1
+  done
+  fail "the editor began fewer than $1 saves within 30 s"
+}
+
 # Pages past chapter one, chooses brush '3', paints at the known point, saves and quits.
 paint_and_save() {
   wait_window
@@ -44,17 +59,23 @@ paint_and_save() {
     program_running || fail "the editor ended during start-up"
     sleep 0.05
   done
-  # Held, 'Z' turns a page every few steps through chapter one's three pages; in free flight it
-  # does nothing after them.
-  hold_key z 0.6
-  sleep 0.1
-  hold_key z 0.3
-  hold_key 3 0.3
-  hold_button 1 0.3
-  hold_key s 0.2
+  # Keys are read by level once a pass, and a loaded machine can stall a pass for longer than a
+  # short press, so every key is held until its effect shows. 'Z' pages chapter one while 'S' is
+  # held: the first save says play has begun (in free flight 'Z' does nothing).
+  xdotool keydown z keydown s
+  wait_saves 1
+  xdotool keyup s keyup z
+  # With '3' held the brush is Rock from the step after the first one that sees it; the button
+  # and 'S' stay down until a save has been made with them, so the last save holds the paint.
+  xdotool keydown 3
+  sleep 0.3
+  local before
+  before=$(saves)
+  xdotool mousedown 1 keydown s
+  wait_saves $((before + 2))
+  xdotool keyup s mouseup 1 keyup 3
   # Each save syncs both files to the disk, which can stall the loop on a busy machine, and a key
   # pressed and released between two polls is not seen: hold Escape until the editor has gone.
-  wait_output "SAVING MAP..."
   for _ in $(seq 1 20); do
     program_running || break
     hold_key Escape 0.3
