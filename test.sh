@@ -7,9 +7,16 @@ cd "$(dirname "$0")"
 ./setup.sh
 jobs=$(nproc)
 
+# The figures the end-to-end tests count: cases, trials, failures.
+figures() {
+  grep -h -E '^(trials|picture cases|sound cases|save failure cases|saves begun)' \
+    "$1/Testing/Temporary/LastTest.log" | sed "s|^|$1: |" || true
+}
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+figures build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -21,5 +28,6 @@ export VORNHALE_PRELOAD
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNHALE_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+figures build-sanitize
 
 tests/fuzz/run.sh "${VORNHALE_FUZZ_SECONDS:-60}"
