@@ -64,15 +64,15 @@ bool tgaPixelsComplete(const std::vector<std::uint8_t>& bytes) {
   if (indexed && (!hasColourMap || mapFirst != 0 || pixelBytes > 2)) return false;
   std::size_t at = headerSize + idLength + (hasColourMap ? mapLength * mapEntryBytes : 0);
   if (pixelBytes == 0 || at > bytes.size()) return false;
-  const auto inMap = [&](std::size_t pixel) {
-    const std::size_t index = pixelBytes == 1 ? bytes[pixel] : word(pixel);
-    return !indexed || index < mapLength;
+  const auto indexAt = [&](std::size_t pixel) {
+    return pixelBytes == 1 ? std::size_t{bytes[pixel]} : word(pixel);
   };
   const bool runLength = type == 9 || type == 10 || type == 11;
   if (!runLength && type != 1 && type != 2 && type != 3) return false;
   for (std::size_t done = 0; done < pixels;) {
-    // Run-length data comes in packets: a count byte, then one pixel repeated or that many pixels.
-    std::size_t count = 1;
+    // Uncompressed data is one stretch of every pixel; run-length data comes in packets: a count
+    // byte, then one pixel repeated or that many pixels.
+    std::size_t count = pixels;
     bool repeated = false;
     if (runLength) {
       if (at >= bytes.size()) return false;
@@ -82,8 +82,9 @@ bool tgaPixelsComplete(const std::vector<std::uint8_t>& bytes) {
     }
     const std::size_t stored = repeated ? 1 : count;
     if (bytes.size() - at < stored * pixelBytes) return false;
-    for (std::size_t k = 0; k < stored; ++k)
-      if (!inMap(at + k * pixelBytes)) return false;
+    if (indexed)
+      for (std::size_t k = 0; k < stored; ++k)
+        if (indexAt(at + k * pixelBytes) >= mapLength) return false;
     at += stored * pixelBytes;
     done += count;
   }
