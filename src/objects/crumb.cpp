@@ -8,21 +8,7 @@ constexpr double lifeSpan = 100.0;
 }  // namespace
 
 Crumb::Crumb(double x, double y, double speedX, double speedY, const SpriteSheet* sheet) {
-  mass = 0.012;
-  size = 0.05;
-  friction = 1.0;
-  this->x = x;
-  this->y = y;
-  vx = throwFactor * speedX;
-  vy = throwFactor * speedY;
-  this->sheet = sheet;
-  effectSheet = sheet;
-  frame = 0;
-  physicsOn = true;
-  visible = true;
-  facingRight = true;
-  onGround = false;
-  extentLeft = extentRight = extentUp = extentDown = 1.0;
+  setUpEffect(x, y, throwFactor * speedX, throwFactor * speedY, 0.05, sheet);
 }
 
 bool Crumb::isFinished() {

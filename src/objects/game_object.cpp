@@ -53,6 +53,25 @@ void GameObject::drawOwnFrame() const {
     ::drawFrame(*sheet, truncToInt(x), truncToInt(y), frame, facingRight);
 }
 
+void GameObject::setUpEffect(double x, double y, double vx, double vy, double size,
+                             const SpriteSheet* sheet) {
+  mass = 0.012;
+  this->size = size;
+  friction = 1.0;
+  this->x = x;
+  this->y = y;
+  this->vx = vx;
+  this->vy = vy;
+  this->sheet = sheet;
+  effectSheet = sheet;
+  frame = 0;
+  physicsOn = true;
+  visible = true;
+  facingRight = true;
+  onGround = false;
+  extentLeft = extentRight = extentUp = extentDown = 1.0;
+}
+
 void GameObject::updateChildren() {
   for (auto it = children.begin(); it != children.end(); ++it) {
     GameObject& child = **it;

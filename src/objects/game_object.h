@@ -52,6 +52,10 @@ class GameObject {
   // Draws the object's own frame at its integer position.
   void drawOwnFrame() const;
 
+  // The fields puffs and crumbs share: light, moving, facing right, a box of 1 each way, and
+  // their own sheet as the sheet of their effects, so that they raise none of their own.
+  void setUpEffect(double x, double y, double vx, double vy, double size, const SpriteSheet* sheet);
+
   // The children pass of a step: updates each child in order, and removes the first one that
   // reports itself finished, ending the pass there.
   void updateChildren();

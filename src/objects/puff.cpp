@@ -7,21 +7,7 @@ constexpr int lastFrame = 6;
 }  // namespace
 
 Puff::Puff(double x, double y, double vx, double vy, const SpriteSheet* sheet) {
-  mass = 0.012;
-  size = 0.5;
-  friction = 1.0;
-  this->x = x;
-  this->y = y;
-  this->vx = vx;
-  this->vy = vy;
-  this->sheet = sheet;
-  effectSheet = sheet;
-  frame = 0;
-  physicsOn = true;
-  visible = true;
-  facingRight = true;
-  onGround = false;
-  extentLeft = extentRight = extentUp = extentDown = 1.0;
+  setUpEffect(x, y, vx, vy, 0.5, sheet);
 }
 
 bool Puff::isFinished() {
