@@ -76,6 +76,31 @@ MousePosition GlfwPlatform::mousePosition() {
   return {truncToInt(x), truncToInt(y)};
 }
 
+GamepadState GlfwPlatform::gamepad() {
+  if (window == nullptr) return {};
+  for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
+    GLFWgamepadstate state{};
+    if (glfwJoystickIsGamepad(joystick) != GLFW_TRUE ||
+        glfwGetGamepadState(joystick, &state) != GLFW_TRUE)
+      continue;
+    const auto held = [&state](int button) { return state.buttons[button] == GLFW_PRESS; };
+    GamepadState pad;
+    pad.connected = true;
+    pad.stickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    // The library's stick y grows downward.
+    pad.stickY = -state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    pad.south = held(GLFW_GAMEPAD_BUTTON_A);
+    pad.leftShoulder = held(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
+    pad.rightShoulder = held(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+    pad.padLeft = held(GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
+    pad.padRight = held(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    pad.padUp = held(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    pad.padDown = held(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+    return pad;
+  }
+  return {};
+}
+
 double GlfwPlatform::time() {
   return glfwGetTime();
 }

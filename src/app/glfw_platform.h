@@ -10,6 +10,7 @@ class GlfwPlatform final : public Platform {
   bool keyDown(int key) override;
   bool mouseButtonDown(int button) override;
   MousePosition mousePosition() override;
+  GamepadState gamepad() override;
   double time() override;
   void setTime(double seconds) override;
   void sleep(double seconds) override;

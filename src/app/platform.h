@@ -33,6 +33,22 @@ struct MousePosition {
   int y = 0;
 };
 
+// The first connected gamepad, as far as the game reads it. Buttons are named by their place on
+// the pad, since the letters printed on them differ from make to make.
+struct GamepadState {
+  bool connected = false;
+  // The left stick, each axis from -1 to 1: x grows to the right and y upward, like the world.
+  double stickX = 0.0;
+  double stickY = 0.0;
+  bool south = false;  // the lowest of the four face buttons
+  bool leftShoulder = false;
+  bool rightShoulder = false;
+  bool padLeft = false;  // the directional pad
+  bool padRight = false;
+  bool padUp = false;
+  bool padDown = false;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -43,6 +59,8 @@ class Platform {
   virtual bool keyDown(int key) = 0;
   virtual bool mouseButtonDown(int button) = 0;
   virtual MousePosition mousePosition() = 0;
+  // A platform without gamepads reports none connected.
+  virtual GamepadState gamepad() { return {}; }
   virtual double time() = 0;
   virtual void setTime(double seconds) = 0;
   virtual void sleep(double seconds) = 0;

@@ -4,8 +4,9 @@
 
 #include "app/platform.h"
 
-// A platform whose keys, mouse and clock the test sets. sleep() and swapBuffers() move the clock
-// forward by the given amount and by swapSeconds, so the loop can run without a real window.
+// A platform whose keys, mouse, gamepad and clock the test sets. sleep() and swapBuffers() move
+// the clock forward by the given amount and by swapSeconds, so the loop can run without a real
+// window.
 class ScriptedPlatform final : public Platform {
  public:
   void openDisplay(DisplayMode mode) override {
@@ -16,6 +17,7 @@ class ScriptedPlatform final : public Platform {
   bool keyDown(int key) override { return keys.count(key) != 0; }
   bool mouseButtonDown(int button) override { return buttons.count(button) != 0; }
   MousePosition mousePosition() override { return mouse; }
+  GamepadState gamepad() override { return pad; }
   double time() override { return clock; }
   void setTime(double seconds) override { clock = seconds; }
   void sleep(double seconds) override {
@@ -33,6 +35,7 @@ class ScriptedPlatform final : public Platform {
   std::set<int> keys;
   std::set<int> buttons;
   MousePosition mouse;
+  GamepadState pad;  // disconnected unless a test plugs one in
   double clock = 0.0;
   double swapSeconds = 1.0 / 60.0;
   bool open = true;
