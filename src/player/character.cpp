@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/build_mode.h"
+#include "app/controls.h"
 #include "app/game_state.h"
 #include "app/platform.h"
 #include "app/sound.h"
@@ -51,10 +52,10 @@ void Character::think() {
     return;
   }
 
-  const bool left = keyDown(key::Left);
-  const bool right = keyDown(key::Right);
+  const bool left = controlDown(key::Left);
+  const bool right = controlDown(key::Right);
   // Holding 'A' walks: no push once the figure is as fast as a walk.
-  const double traction = keyDown(key::A) && std::abs(vx) >= 0.9 ? 0.0 : 0.01;
+  const double traction = controlDown(key::A) && std::abs(vx) >= 0.9 ? 0.0 : 0.01;
   const double topSpeed = std::min(4.0, 4.0 / gameState.gravity);
   const double grip = gameState.gravity * gameState.groundGrip;
 
@@ -71,7 +72,7 @@ void Character::think() {
   else
     friction = 1.0;
 
-  if (keyDown(key::Z)) {
+  if (controlDown(key::Z)) {
     // A jump needs a fresh press, so holding 'Z' through a landing does not bounce.
     if (onGround && !jumpKeyDown) {
       playSound(gameState.stepSound);
@@ -109,11 +110,11 @@ void Character::touchMemories() {
 }
 
 void Character::flyFreely() {
-  const double stride = keyDown(key::A) ? 2.0 : 30.0;
-  if (keyDown(key::Up)) y += stride;
-  if (keyDown(key::Down)) y -= stride;
-  if (keyDown(key::Left)) x -= stride;
-  if (keyDown(key::Right)) x += stride;
+  const double stride = controlDown(key::A) ? 2.0 : 30.0;
+  if (controlDown(key::Up)) y += stride;
+  if (controlDown(key::Down)) y -= stride;
+  if (controlDown(key::Left)) x -= stride;
+  if (controlDown(key::Right)) x += stride;
 }
 
 void Character::throwPuff(double speedX, double speedY) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/build_mode.h"
+#include "app/controls.h"
 #include "app/display.h"
 #include "app/game_state.h"
 #include "app/platform.h"
@@ -25,7 +26,7 @@ Story::Story(const SpriteSheet* promptSheet) {
 void Story::think() {
   pageTimer += 1.0;
   if (pageTimer >= pageWait && !visible && frame != lastPage) visible = true;
-  if (visible && keyDown(key::Z)) {
+  if (visible && controlDown(key::Z)) {
     frame += 1;
     pageTimer = 0.0;
     visible = false;

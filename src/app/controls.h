@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/platform.h"
+
+// The figure and the story answer to the keyboard and to a gamepad alike. The pad stands in for
+// the keys the figure uses; quitting and the editor's keys stay on the keyboard only.
+
+// How far the stick must be pushed, out of 1, before it counts as a held arrow key: half way, so
+// that a stick pushed sideways but a little off level holds no up or down key as well.
+inline constexpr double stickDeadZone = 0.5;
+
+// Whether the pad holds the key: the stick or the directional pad for the four arrows, the south
+// button for 'Z', either shoulder button for 'A'. A pad that is not connected holds nothing.
+bool padHolds(const GamepadState& pad, int key);
+
+// Whether the key is down on the keyboard or held on the gamepad.
+bool controlDown(int key);
