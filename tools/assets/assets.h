@@ -18,3 +18,6 @@ void makeStory(const std::filesystem::path& gameFolder);
 
 // sound/*.ogg
 void makeSounds(const std::filesystem::path& gameFolder);
+
+// The program's icon in the sizes desktops look for: ICON_FOLDER/<n>x<n>/apps/vornhale.png
+void makeIcons(const std::filesystem::path& iconFolder);

@@ -3,10 +3,11 @@
 
 #include "assets.h"
 
-// Makes every picture and sound of the game: make_assets GAME_FOLDER
+// Makes every picture and sound of the game, and the program's icon when a folder for it is
+// given: make_assets GAME_FOLDER [ICON_FOLDER]
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_assets GAME_FOLDER\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: make_assets GAME_FOLDER [ICON_FOLDER]\n";
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     makeBackgrounds(folder);
     makeStory(folder);
     makeSounds(folder);
+    if (argc == 3) makeIcons(argv[2]);
   } catch (const std::exception& error) {
     std::cerr << "make_assets: " << error.what() << "\n";
     return 1;

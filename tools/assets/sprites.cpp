@@ -1,3 +1,5 @@
+#include "sprites.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -473,6 +475,18 @@ Canvas makeEditorMarker() {
 }
 
 }  // namespace
+
+Canvas standingWanderer() {
+  return drawWanderer(wandererPoses().front());
+}
+
+Canvas brightMemory() {
+  const Canvas sheet = makeMemory();
+  Canvas frame(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) frame.set(x, y, sheet.get(24 + x, y));
+  return frame;
+}
 
 void makeCharacterSprites(const std::filesystem::path& folder) {
   makeWanderer().writeTga(folder / "sprites/guy.tga");
