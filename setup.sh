@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils x11-xserver-utils imagemagick libosmesa6-dev
+  desktop-file-utils
 )
 
 missing=()
