@@ -2,6 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -13,18 +26,182 @@ constexpr int channels = 32;
 // The mix saturates without headroom; a quarter of full volume keeps overlapping sounds from
 // clipping.
 constexpr int masterVolume = MIX_MAX_VOLUME / 4;
+// How much decoded sound a worker makes between two looks at whether it should stop.
+constexpr int decodeBytes = 4096;
+constexpr int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+constexpr int sixteenBits = 2;
+constexpr int signedSamples = 1;
 
 bool openAudio() {
   return Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, stereo, bufferSamples) == 0;
 }
 
-}  // namespace
+// What the mixer plays: every source is converted to it before it becomes a chunk.
+struct OutputFormat {
+  int rate = 0;
+  SDL_AudioFormat format = 0;
+  int channels = 0;
+};
 
-void SdlSoundEngine::FreeChunk::operator()(Mix_Chunk* chunk) const {
-  Mix_FreeChunk(chunk);
+struct FreeChunk {
+  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+
+struct FreeStream {
+  void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
+};
+using AudioStream = std::unique_ptr<SDL_AudioStream, FreeStream>;
+
+struct ClearOgg {
+  void operator()(OggVorbis_File* file) const { ov_clear(file); }
+};
+
+AudioStream newStream(int fromChannels, int fromRate, const OutputFormat& to) {
+  return AudioStream(
+      SDL_NewAudioStream(AUDIO_S16SYS, fromChannels, fromRate, to.format, to.channels, to.rate));
 }
 
-SdlSoundEngine::SdlSoundEngine() {
+// Appends all converted sound the stream holds.
+void drain(SDL_AudioStream& stream, std::vector<Uint8>& samples) {
+  const int ready = SDL_AudioStreamAvailable(&stream);
+  if (ready <= 0) return;
+  const std::size_t end = samples.size();
+  samples.resize(end + static_cast<std::size_t>(ready));
+  const int got = SDL_AudioStreamGet(&stream, samples.data() + end, ready);
+  samples.resize(end + static_cast<std::size_t>(std::max(got, 0)));
+}
+
+// Decodes a whole Ogg Vorbis file into the mixer's format. Empty when the file is no Ogg Vorbis
+// stream, or when a stop is requested; a stream that breaks off keeps what came before the
+// break. Touches no state shared with other threads: each file and stream is its own object.
+std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& output,
+                              const std::stop_token& stop) {
+  OggVorbis_File file;
+  if (ov_fopen(fileName.c_str(), &file) != 0) return {};
+  const std::unique_ptr<OggVorbis_File, ClearOgg> clear(&file);
+
+  std::vector<Uint8> samples;
+  AudioStream stream;
+  int streamChannels = 0;
+  long streamRate = 0;
+  std::array<char, decodeBytes> buffer{};
+  while (!stop.stop_requested()) {
+    int link = 0;
+    const long got =
+        ov_read(&file, buffer.data(), decodeBytes, bigEndian, sixteenBits, signedSamples, &link);
+    // A hole is a gap in the data that decoding skips; any other error ends the sound there.
+    if (got == OV_HOLE) continue;
+    if (got <= 0) break;
+    const vorbis_info* info = ov_info(&file, link);
+    if (info == nullptr) break;
+    // A chained file may change its layout from one link to the next.
+    if (!stream || info->channels != streamChannels || info->rate != streamRate) {
+      if (stream) {
+        SDL_AudioStreamFlush(stream.get());
+        drain(*stream, samples);
+      }
+      if (info->rate <= 0 || info->rate > std::numeric_limits<int>::max()) return {};
+      stream = newStream(info->channels, static_cast<int>(info->rate), output);
+      if (!stream) return {};
+      streamChannels = info->channels;
+      streamRate = info->rate;
+    }
+    if (SDL_AudioStreamPut(stream.get(), buffer.data(), static_cast<int>(got)) != 0) return {};
+    drain(*stream, samples);
+  }
+  if (stop.stop_requested()) return {};
+  if (stream) {
+    SDL_AudioStreamFlush(stream.get());
+    drain(*stream, samples);
+  }
+  return samples;
+}
+
+// The main thread goes on loading the world and the pictures meanwhile; leave it a processor.
+std::size_t workerLimit() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors > 1 ? processors - 1 : 1;
+}
+
+}  // namespace
+
+struct SdlSoundEngine::Impl {
+  enum class Stage { queued, decoding, decoded };
+
+  // One added file. `stage` is guarded by `lock`; `samples` belongs to whoever moved the stage
+  // to decoding until the stage is decoded, then to the main thread. The chunk plays straight
+  // from `samples`, so it is declared after them and freed before them.
+  struct Source {
+    explicit Source(std::string name) : fileName(std::move(name)) {}
+    const std::string fileName;
+    Stage stage = Stage::queued;
+    std::vector<Uint8> samples;
+    // Main thread only: set when the source is first played.
+    bool wrapped = false;
+    std::unique_ptr<Mix_Chunk, FreeChunk> chunk;
+  };
+
+  void work(const std::stop_token& stop);
+  void awaitDecode(Source& source);
+  Mix_Chunk* chunkOf(Source& source);
+
+  bool audioOpen = false;
+  OutputFormat output;
+  // Index = source number; only the main thread changes the list.
+  std::vector<std::unique_ptr<Source>> sources;
+
+  std::mutex lock;
+  std::condition_variable_any queued;
+  std::condition_variable decoded;
+  std::deque<Source*> waiting;
+  // Declared last so that they are stopped and joined before anything they use goes away.
+  std::vector<std::jthread> workers;
+};
+
+void SdlSoundEngine::Impl::work(const std::stop_token& stop) {
+  std::unique_lock hold(lock);
+  while (queued.wait(hold, stop, [this] { return !waiting.empty(); })) {
+    Source& source = *waiting.front();
+    waiting.pop_front();
+    source.stage = Stage::decoding;
+    hold.unlock();
+    std::vector<Uint8> samples = decodeFile(source.fileName, output, stop);
+    hold.lock();
+    source.samples = std::move(samples);
+    source.stage = Stage::decoded;
+    decoded.notify_all();
+  }
+}
+
+void SdlSoundEngine::Impl::awaitDecode(Source& source) {
+  std::unique_lock hold(lock);
+  if (source.stage == Stage::queued) {
+    // No worker has begun it: decoding it here is quicker than waiting behind the others.
+    std::erase(waiting, &source);
+    source.stage = Stage::decoding;
+    hold.unlock();
+    source.samples = decodeFile(source.fileName, output, std::stop_token{});
+    hold.lock();
+    source.stage = Stage::decoded;
+    return;
+  }
+  decoded.wait(hold, [&source] { return source.stage == Stage::decoded; });
+}
+
+Mix_Chunk* SdlSoundEngine::Impl::chunkOf(Source& source) {
+  if (!source.wrapped) {
+    awaitDecode(source);
+    source.wrapped = true;
+    const std::vector<Uint8>& samples = source.samples;
+    // A file that held no sound plays nothing.
+    if (!samples.empty() && samples.size() <= std::numeric_limits<Uint32>::max())
+      source.chunk.reset(
+          Mix_QuickLoad_RAW(source.samples.data(), static_cast<Uint32>(source.samples.size())));
+  }
+  return source.chunk.get();
+}
+
+SdlSoundEngine::SdlSoundEngine() : impl_(std::make_unique<Impl>()) {
   // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, leaving it
   // unstoppable from outside; keep their ordinary meaning.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -39,23 +216,51 @@ SdlSoundEngine::SdlSoundEngine() {
   }
   Mix_AllocateChannels(channels);
   Mix_MasterVolume(masterVolume);
+
+  OutputFormat& output = impl_->output;
+  impl_->audioOpen = Mix_QuerySpec(&output.rate, &output.format, &output.channels) != 0;
+  if (impl_->audioOpen) {
+    // SDL fills its shared resampling and conversion tables on first use; fill them here, before
+    // any worker converts, so that the workers only ever read them.
+    const AudioStream warmUp = newStream(1, sampleRate / 2, output);
+  }
 }
 
 SdlSoundEngine::~SdlSoundEngine() {
   Mix_HaltChannel(-1);
-  chunks_.clear();
+  for (std::jthread& worker : impl_->workers) worker.request_stop();
+  impl_->workers.clear();
+  impl_->sources.clear();
   Mix_CloseAudio();
   SDL_Quit();
 }
 
 SoundSource SdlSoundEngine::addSoundSource(const std::string& fileName) {
-  std::unique_ptr<Mix_Chunk, FreeChunk> chunk(Mix_LoadWAV(fileName.c_str()));
-  if (!chunk) return noSound;
-  chunks_.push_back(std::move(chunk));
-  return static_cast<SoundSource>(chunks_.size() - 1);
+  Impl& impl = *impl_;
+  const auto number = static_cast<SoundSource>(impl.sources.size());
+  Impl::Source& source = *impl.sources.emplace_back(std::make_unique<Impl::Source>(fileName));
+  // Without an open output nothing can be played, as a file that fails to load.
+  if (!impl.audioOpen) {
+    source.stage = Impl::Stage::decoded;
+    return number;
+  }
+  {
+    const std::scoped_lock hold(impl.lock);
+    impl.waiting.push_back(&source);
+  }
+  impl.queued.notify_one();
+  if (impl.workers.size() < std::min(workerLimit(), impl.sources.size())) {
+    try {
+      impl.workers.emplace_back([&impl](const std::stop_token& stop) { impl.work(stop); });
+    } catch (const std::system_error&) {
+      // Without another worker the source waits for a free one, or is decoded when played.
+    }
+  }
+  return number;
 }
 
 void SdlSoundEngine::playSound(SoundSource source) {
-  if (source < 0 || static_cast<std::size_t>(source) >= chunks_.size()) return;
-  Mix_PlayChannel(-1, chunks_[static_cast<std::size_t>(source)].get(), 0);
+  if (source < 0 || static_cast<std::size_t>(source) >= impl_->sources.size()) return;
+  Mix_Chunk* chunk = impl_->chunkOf(*impl_->sources[static_cast<std::size_t>(source)]);
+  if (chunk != nullptr) Mix_PlayChannel(-1, chunk, 0);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "app/sound.h"
 
-struct Mix_Chunk;
-
 // Sound through SDL_mixer; falls back to a silent output when there is no audio device.
+// Files are decoded on worker threads as soon as they are added, so that loading the sounds
+// overlaps the rest of start-up; a play that comes before its file's decode has finished waits
+// for that one file. Every call into the mixer stays on the thread that owns the engine.
 class SdlSoundEngine final : public SoundEngine {
  public:
   SdlSoundEngine();
@@ -19,10 +20,8 @@ class SdlSoundEngine final : public SoundEngine {
   void playSound(SoundSource source) override;
 
  private:
-  struct FreeChunk {
-    void operator()(Mix_Chunk* chunk) const;
-  };
-
-  // Index = source; a file that failed to load keeps no slot.
-  std::vector<std::unique_ptr<Mix_Chunk, FreeChunk>> chunks_;
+  // The sources, their decodes and the worker threads, kept out of this header so that no
+  // sound library header reaches the game.
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
