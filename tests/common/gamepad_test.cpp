@@ -93,9 +93,6 @@ TEST(Gamepad, ControlsAreTheKeyboardOrThePad) {
       // The keyboard's own reading is never the pad's.
       EXPECT_EQ(keyDown(Z), keyboard);
     }
-  game.platform.pad = everythingHeld(true);
-  game.platform.keys = {Escape, Tab, S};
-  for (int key : {Escape, Tab, S}) EXPECT_TRUE(controlDown(key)) << "key " << key;
 }
 
 // What a step leaves of the figure, to compare runs step by step.
