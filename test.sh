@@ -18,6 +18,11 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 figures build
 
+# The benchmarks, once and briefly, so that they keep building and running; the figures of a
+# quick run are rough, and a missed target fails nothing (docs/performance.md has the real run).
+cmake --build build --target bench -j"$jobs"
+tests/bench/run.py --quick --build build
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0

@@ -1,0 +1,89 @@
+// One play frame drawn with real OpenGL into an offscreen 800 x 600 buffer with destination
+// alpha (llvmpipe, the software rasteriser the game gets under a virtual display), against a
+// bare frame that only clears. Both end in glFinish, so the rasteriser's work is counted.
+//
+//   vornhale_bench_gl GAME_FOLDER [--benchmark_... options]
+#include <GL/osmesa.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "app/gl_renderer.h"
+#include "bench_scene.h"
+
+namespace {
+
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
+
+std::string gameFolder = ".";
+
+class OffscreenDisplay {
+ public:
+  OffscreenDisplay() : context_(OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr)) {
+    if (context_ == nullptr ||
+        !OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, screenWidth, screenHeight))
+      throw std::runtime_error("no offscreen OpenGL context");
+  }
+  ~OffscreenDisplay() { OSMesaDestroyContext(context_); }
+  OffscreenDisplay(const OffscreenDisplay&) = delete;
+  OffscreenDisplay& operator=(const OffscreenDisplay&) = delete;
+
+ private:
+  std::vector<std::uint8_t> pixels_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(screenWidth) * screenHeight * 4);
+  OSMesaContext context_;
+};
+
+struct GlScene {
+  OffscreenDisplay display;
+  GlRenderer renderer;
+  BenchScene scene{gameFolder, renderer};
+};
+
+GlScene& glScene() {
+  static const std::unique_ptr<GlScene> scene = std::make_unique<GlScene>();
+  return *scene;
+}
+
+void bareFrame(benchmark::State& state) {
+  GlScene& game = glScene();
+  for (auto _ : state) {
+    game.renderer.beginFrame();
+    glFinish();
+  }
+}
+BENCHMARK(bareFrame)->Unit(benchmark::kMicrosecond);
+
+void playFrame(benchmark::State& state) {
+  GlScene& game = glScene();
+  for (auto _ : state) {
+    game.scene.drawFrame();
+    glFinish();
+  }
+  if (!game.scene.playing()) state.SkipWithError("play ended before the benchmark");
+}
+BENCHMARK(playFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::cerr << "usage: " << argv[0] << " [GAME_FOLDER] [--benchmark_... options]" << std::endl;
+    return 1;
+  }
+  if (argc == 2) gameFolder = argv[1];
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << std::endl;
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
+}

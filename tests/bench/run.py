@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Measures the game's speed on this machine and prints one table (Markdown).
+
+    tests/bench/run.py [--build DIR] [--game DIR] [--quick]
+
+Build the benchmark programs first: cmake --build build --target bench. The figures come from
+one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
+programs in a virtual X display (start-up against a bare window, CPU and peak memory of the game
+while it plays). --quick runs everything briefly, to check that every program still runs; its
+figures are rough.
+
+The script fails only when a program fails to run or the game cannot be driven into play, never
+on a missed target: machines differ.
+"""
+
+import argparse
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+FIRST_SWAP = "first frame swapped at "
+
+
+class Failure(Exception):
+    pass
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=Path, default=REPO / "build", help="the build folder")
+    parser.add_argument("--game", type=Path, default=REPO / "game", help="the built game folder")
+    parser.add_argument("--quick", action="store_true", help="a short run that checks the programs")
+    return parser.parse_args()
+
+
+def settings(quick):
+    if quick:
+        return dict(repetitions=2, min_time=0.01, launches=2, cpu_seconds=2.0)
+    return dict(repetitions=9, min_time=0.5, launches=9, cpu_seconds=10.0)
+
+
+def program(build, name):
+    path = build / "tests" / "bench" / name if name != "vornhale" else build / name
+    if not os.access(path, os.X_OK):
+        raise Failure(f"{path} is not built: cmake --build {build} --target bench")
+    return path
+
+
+def run_benchmarks(path, game, options, scratch):
+    """Median real time of every benchmark of one Google Benchmark program, in seconds."""
+    out = scratch / f"{path.name}.json"
+    command = [str(path), str(game), f"--benchmark_out={out}", "--benchmark_out_format=json",
+               f"--benchmark_repetitions={options['repetitions']}",
+               f"--benchmark_min_time={options['min_time']}",
+               "--benchmark_report_aggregates_only=true"]
+    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                            timeout=600)
+    if result.returncode != 0:
+        raise Failure(f"{path.name} failed ({result.returncode}): {result.stderr.strip()}")
+    report = json.loads(out.read_text())
+    medians = {}
+    for entry in report["benchmarks"]:
+        if entry.get("error_occurred"):
+            raise Failure(f"{path.name}: {entry['name']}: {entry.get('error_message')}")
+        if entry.get("aggregate_name") == "median":
+            scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
+            medians[entry["run_name"]] = entry["real_time"] * scale
+    return medians
+
+
+class Display:
+    """A virtual X display of the game's size, on a number the server picks itself."""
+
+    def __init__(self, scratch):
+        for tool in ("Xvfb", "xdpyinfo", "xdotool", "import", "convert", "compare"):
+            if shutil.which(tool) is None:
+                raise Failure(f"{tool} is not installed")
+        reader, writer = os.pipe()
+        self.log = open(scratch / "xvfb.log", "w")
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0", "800x600x24",
+             "+extension", "GLX", "-nolisten", "tcp"],
+            pass_fds=[writer], stdout=self.log, stderr=self.log)
+        os.close(writer)
+        with os.fdopen(reader) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.close()
+            raise Failure("could not start a virtual display")
+        self.env = dict(os.environ, DISPLAY=f":{number}")
+        for _ in range(100):
+            if subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return
+            time.sleep(0.05)
+        self.close()
+        raise Failure("the virtual display does not answer")
+
+    def tool(self, *words):
+        return subprocess.run(list(words), env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True).stdout
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+        self.log.close()
+
+
+def seconds_to_first_swap(path, game, display):
+    """From the moment the program is started to the moment it reports its first swap."""
+    start = time.monotonic()
+    result = subprocess.run([str(path)], cwd=game, env=display.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, timeout=60)
+    lines = [line for line in result.stdout.splitlines() if line.startswith(FIRST_SWAP)]
+    if result.returncode != 0 or not lines:
+        raise Failure(f"{path.name} did not swap a frame (status {result.returncode})")
+    return float(lines[-1][len(FIRST_SWAP):]) - start
+
+
+def measure_startup(build, game, display, launches):
+    bare, probe = program(build, "vornhale_bare_window"), program(build, "vornhale_startup_probe")
+    # One launch of each first, so that both find the libraries and files in the page cache.
+    seconds_to_first_swap(bare, game, display)
+    seconds_to_first_swap(probe, game, display)
+    bare_times, probe_times = [], []
+    for _ in range(launches):
+        bare_times.append(seconds_to_first_swap(bare, game, display))
+        probe_times.append(seconds_to_first_swap(probe, game, display))
+    return statistics.median(bare_times), statistics.median(probe_times)
+
+
+def process_cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # utime and stime, fields 14 and 15 of the whole line, cover every thread of the process.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def peak_resident_bytes(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    raise Failure("no VmHWM in /proc")
+
+
+def hold_key(display, key, seconds):
+    display.tool("xdotool", "keydown", key)
+    time.sleep(seconds)
+    display.tool("xdotool", "keyup", key)
+
+
+def story_showing(display, game, scratch):
+    """True when the screen shows one of chapter one's pictures rather than play."""
+    shot = scratch / "shot.png"
+    display.tool("import", "-window", "root", str(shot))
+    for page in range(3):
+        view = scratch / f"page{page}.png"
+        subprocess.run(["convert", str(game / f"sprites/spoilers/spoilers{page}.tga"),
+                        "-auto-orient", "-alpha", "off", "-gravity", "SouthWest", "-crop",
+                        "400x300+0+0", "+repage", "-scale", "200%", str(view)], check=True)
+        # The continue prompt may show over the picture; leave its corner out.
+        for picture in (view, shot):
+            subprocess.run(["convert", str(picture), "-fill", "black", "-draw",
+                            "rectangle 544,510 799,569", str(picture)], check=True)
+        result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", str(shot), str(view),
+                                 "null:"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        if result.stderr.strip() == "0":
+            return True
+    return False
+
+
+def measure_play(build, game, display, cpu_seconds, scratch):
+    """CPU share of one core and peak resident memory of the game while it plays."""
+    out = open(scratch / "vornhale.out", "w+")
+    game_process = subprocess.Popen([str(program(build, "vornhale"))], cwd=game, env=display.env,
+                                    stdout=out, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            if game_process.poll() is not None:
+                raise Failure(f"the game ended during start-up ({game_process.returncode})")
+            window = display.tool("xdotool", "search", "--name", "^Vornhale$").split()
+            out.seek(0)
+            if window and len(out.read().splitlines()) >= 3:
+                break
+            if time.monotonic() > deadline:
+                raise Failure("the game did not start within 60 s")
+            time.sleep(0.05)
+        display.tool("xdotool", "windowfocus", "--sync", window[0])
+        # The story's prompt shows 1.5 s after each page turns; 'Z' then turns the page.
+        for _ in range(3):
+            time.sleep(1.8)
+            hold_key(display, "z", 0.15)
+        time.sleep(0.5)
+        if story_showing(display, game, scratch):
+            raise Failure("the game is still in the story after paging chapter one")
+        display.tool("xdotool", "keydown", "Right")
+        time.sleep(0.5)
+        cpu_before, wall_before = process_cpu_seconds(game_process.pid), time.monotonic()
+        time.sleep(cpu_seconds)
+        cpu_after, wall_after = process_cpu_seconds(game_process.pid), time.monotonic()
+        display.tool("xdotool", "keyup", "Right")
+        peak = peak_resident_bytes(game_process.pid)
+        if game_process.poll() is not None:
+            raise Failure(f"the game ended while playing ({game_process.returncode})")
+        for _ in range(20):
+            hold_key(display, "Escape", 0.3)
+            try:
+                status = game_process.wait(timeout=0.5)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        else:
+            raise Failure("the game did not end on Escape")
+        if status != 0:
+            raise Failure(f"the game ended with status {status}")
+        return (cpu_after - cpu_before) / (wall_after - wall_before), peak
+    finally:
+        if game_process.poll() is None:
+            game_process.kill()
+            game_process.wait()
+        out.close()
+
+
+def machine():
+    model = "unknown processor"
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as meminfo:
+        memory = int(meminfo.readline().split()[1]) / 1024 / 1024
+    load = os.getloadavg()[0]
+    return (f"{os.cpu_count()} x {model}, {memory:.0f} GB RAM, {platform.system()} "
+            f"{platform.release()}; load average {load:.1f} at the start")
+
+
+def verdict(*checks):
+    return "pass" if all(checks) else "MISSED"
+
+
+def main():
+    args = parse_arguments()
+    options = settings(args.quick)
+    build, game = args.build.resolve(), args.game.resolve()
+    if not (game / "sprites" / "guy.tga").exists():
+        raise Failure(f"no built game folder at {game}: build first")
+    header = machine()
+    with tempfile.TemporaryDirectory(prefix="vornhale-bench-") as folder:
+        scratch = Path(folder)
+        play = run_benchmarks(program(build, "vornhale_bench_play"), game, options, scratch)
+        gl = run_benchmarks(program(build, "vornhale_bench_gl"), game, options, scratch)
+        display = Display(scratch)
+        try:
+            bare_start, game_start = measure_startup(build, game, display, options["launches"])
+            cpu, peak = measure_play(build, game, display, options["cpu_seconds"], scratch)
+        finally:
+            display.close()
+
+    step = play["playStep"]
+    frame_ratio = gl["playFrame"] / gl["bareFrame"]
+    start_ratio = game_start / bare_start
+    rows = [
+        ("Play step (player and world tick), 200 crumbs and 20 puffs", f"{step * 1e6:.2f} us",
+         "<= 2 us", "", verdict(step <= 2e-6)),
+        ("Play frame drawn into the recording renderer (CPU side)",
+         f"{play['playFrameRecorded'] * 1e6:.1f} us", "", "", ""),
+        ("... of which the world: memories, crumbs, love bird, terrain",
+         f"{play['worldRecorded'] * 1e6:.1f} us", "", "", ""),
+        ("Bare OpenGL frame (llvmpipe): clear, glFinish", f"{gl['bareFrame'] * 1e3:.2f} ms", "",
+         "1", ""),
+        ("Play frame with OpenGL (llvmpipe), glFinish", f"{gl['playFrame'] * 1e3:.2f} ms",
+         "<= 2.5 ms and <= 3 x", f"{frame_ratio:.2f} x",
+         verdict(gl["playFrame"] <= 2.5e-3, frame_ratio <= 3.0)),
+        ("Bare GLFW window: start to first swap", f"{bare_start:.3f} s", "", "1", ""),
+        ("Game: start to first swapped frame", f"{game_start:.3f} s", "<= 0.4 s and <= 2 x",
+         f"{start_ratio:.2f} x", verdict(game_start <= 0.4, start_ratio <= 2.0)),
+        (f"CPU while playing, no vsync ({options['cpu_seconds']:g} s)", f"{cpu:.3f} of a core",
+         "<= 0.3", "", verdict(cpu <= 0.3)),
+        ("Peak resident memory (VmHWM), sounds decoded", f"{peak / 2**20:.1f} MB", "<= 120 MB",
+         "", verdict(peak <= 120 * 2**20)),
+    ]
+    mode = "quick run (rough figures)" if args.quick else "full run"
+    print(f"Machine: {header}. {mode}; medians of {options['repetitions']} benchmark "
+          f"repetitions and {options['launches']} launches.\n")
+    print("| Figure | Measured | Target | Ratio | Result |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except (Failure, subprocess.SubprocessError, OSError, json.JSONDecodeError) as error:
+        print(f"benchmark run failed: {error}", file=sys.stderr)
+        sys.exit(1)
