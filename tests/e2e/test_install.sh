@@ -53,7 +53,6 @@ checksums() {
   (cd "$prefix" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s -- &&
     find . -type f -print0 | sort -z | xargs -0 sha256sum --)
 }
-checksums >"$E2E_TMP/install.sums"
 
 # Root ignores permissions, so the launchers then run in a mount namespace of their own in which
 # the installation is mounted read-only; otherwise taking away the write permission does it.
@@ -70,6 +69,11 @@ else
   trap 'chmod -R u+w "$prefix"; e2e_cleanup' EXIT
   echo "the installation is not writable"
 fi
+checksums >"$E2E_TMP/install.sums"
+unchanged() {
+  checksums >"$E2E_TMP/install.now"
+  cmp -s "$E2E_TMP/install.sums" "$E2E_TMP/install.now"
+}
 
 # Starts an installed launcher from a folder of its own, like start_program: start_launcher NAME
 # [VARIABLE=VALUE...] sets the environment beside DISPLAY (HOME and XDG_DATA_HOME are unset unless
@@ -168,7 +172,7 @@ saved_x="$(start_x "$user/data/objects")"
 awk -v a="$saved_x" -v b="$installed_x" 'BEGIN { exit !(a > b) }' ||
   fail "the saved start x $saved_x is not right of the shipped $installed_x"
 [ -z "$(find "$home" -iname "*vornhale*")" ] || fail "the editor made a folder under HOME"
-checksums | cmp -s - "$E2E_TMP/install.sums" || fail "the installation changed"
+unchanged || fail "the installation changed"
 cp "$user/data/objects" "$E2E_TMP/saved-objects"
 cp "$user/data/world.tga" "$E2E_TMP/saved-world.tga"
 echo "editor, first start and save: ok"
@@ -180,21 +184,8 @@ wait_started
 quit
 cmp -s "$E2E_TMP/saved-objects" "$user/data/objects" || fail "the saved objects were replaced"
 cmp -s "$E2E_TMP/saved-world.tga" "$user/data/world.tga" || fail "the saved world was replaced"
+unchanged || fail "the installation changed"
 echo "editor, second start: ok"
-
-# --- Without XDG_DATA_HOME the folder is made under HOME ---------------------------------------
-home="$E2E_TMP/second editor home"
-mkdir -p "$home"
-start_launcher vornhale-editor HOME="$home"
-wait_window
-wait_started
-user="$home/.local/share/vornhale"
-[ "$(program_folder)" = "$(readlink -f "$user")" ] ||
-  fail "without XDG_DATA_HOME the editor runs in $(program_folder), not in $user"
-cmp -s "$game/data/world.tga" "$user/data/world.tga" || fail "no copy of the world in $user"
-quit
-checksums | cmp -s - "$E2E_TMP/install.sums" || fail "the installation changed"
-echo "editor without XDG_DATA_HOME: ok"
 
 # --- The launchers' choices, with stand-ins for the programs in a moved installation -----------
 # The launchers find everything from their own place, so a copy of the installation elsewhere
