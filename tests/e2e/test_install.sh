@@ -18,7 +18,7 @@ for launcher in vornhale vornhale-editor; do
   [ -x "$prefix/bin/$launcher" ] || fail "no launcher bin/$launcher"
   [ -x "$prefix/libexec/vornhale/$launcher" ] || fail "no program libexec/vornhale/$launcher"
   # The programs are private; only the launchers are commands.
-  cmp -s "$prefix/bin/$launcher" "$VORNHALE_BIN/$launcher" && fail "bin/$launcher is the program"
+  [ "$(head -n 1 "$prefix/bin/$launcher")" = "#!/bin/sh" ] || fail "bin/$launcher is no launcher"
 done
 for file in data/world.tga data/objects; do
   cmp -s "$VORNHALE_GAME/$file" "$game/$file" || fail "the installed $file is not the shipped one"
@@ -43,9 +43,17 @@ for entry in vornhale vornhale-editor; do
   [ -f "$desktop" ] || fail "no desktop entry $entry.desktop"
   desktop-file-validate "$desktop" || fail "$entry.desktop is not a valid desktop entry"
   # The launcher's path has a space, so it is quoted.
-  grep -qxF "Exec=\"$prefix/bin/$entry\"" "$desktop" || fail "$entry.desktop: $(grep Exec "$desktop")"
+  grep -qxF "Exec=\"$prefix/bin/$entry\"" "$desktop" ||
+    fail "$entry.desktop: $(grep Exec "$desktop")"
   grep -qx "Icon=vornhale" "$desktop" || fail "$entry.desktop names another icon"
 done
+# A staged installation names the launchers where they will finally be, not in the stage.
+DESTDIR="$E2E_TMP/stage" cmake --install "$VORNHALE_BIN" --prefix /opt/vornhale \
+  >"$E2E_TMP/stage.log" 2>&1 || fail "staging failed: $(tail -n 5 "$E2E_TMP/stage.log")"
+staged="$E2E_TMP/stage/opt/vornhale/share/applications/vornhale.desktop"
+grep -qx "Exec=/opt/vornhale/bin/vornhale" "$staged" ||
+  fail "the staged desktop entry does not start /opt/vornhale/bin/vornhale"
+rm -rf "$E2E_TMP/stage"
 echo "installed files: ok"
 
 # Nothing may change inside the installation from here on.
@@ -228,8 +236,10 @@ for xdg in unset "" relative/data "$xdg_home"; do
     [ "$xdg" = "$xdg_home" ] && expected="$xdg_home/vornhale"
   fi
   [ "$STATUS" -eq 0 ] && [ "$OUT" = "$expected" ] ||
-    fail "with XDG_DATA_HOME '$xdg' the editor started in '$OUT', not '$expected' (status $STATUS): $ERR"
-  cmp -s "$moved_game/data/objects" "$expected/data/objects" || fail "no objects copied to $expected"
+    fail "with XDG_DATA_HOME '$xdg' the editor started in '$OUT', not '$expected':" \
+      "status $STATUS, $ERR"
+  cmp -s "$moved_game/data/objects" "$expected/data/objects" ||
+    fail "no objects copied to $expected"
   [ "$(readlink "$expected/sound")" = "$moved_game/sound" ] || fail "no sound link in $expected"
   [ -e "$E2E_TMP/elsewhere/relative" ] && fail "a relative XDG_DATA_HOME was used"
 done
