@@ -117,10 +117,14 @@ std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& o
   return samples;
 }
 
-// The main thread goes on loading the world and the pictures meanwhile; leave it a processor.
+// The intro is needed at the end of start-up and the first drone a minute into play; a few workers
+// decode everything long before that, and more would only compete with the main thread, which
+// goes on loading the world and the pictures meanwhile.
+constexpr unsigned mostWorkers = 4;
+
 std::size_t workerLimit() {
   const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 1 ? processors - 1 : 1;
+  return std::clamp(processors > 1 ? processors - 1 : 1U, 1U, mostWorkers);
 }
 
 }  // namespace
