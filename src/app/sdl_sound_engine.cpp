@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <stop_token>
@@ -76,6 +77,8 @@ void drain(SDL_AudioStream& stream, std::vector<Uint8>& samples) {
 // break. Touches no state shared with other threads: each file and stream is its own object.
 std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& output,
                               const std::stop_token& stop) {
+  // Without an output there is nothing to play the sound on, as with a file that fails to load.
+  if (output.rate == 0) return {};
   OggVorbis_File file;
   if (ov_fopen(fileName.c_str(), &file) != 0) return {};
   const std::unique_ptr<OggVorbis_File, ClearOgg> clear(&file);
@@ -117,6 +120,31 @@ std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& o
   return samples;
 }
 
+// Opens the mixer's output and tells its format; a rate of 0 when no output could be opened.
+OutputFormat openOutput() {
+  // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, leaving it
+  // unstoppable from outside; keep their ordinary meaning.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_Init(SDL_INIT_AUDIO);
+  if (!openAudio()) {
+    // Without a sound card SDL never falls back by itself; a silent output that plays in real
+    // time keeps the game running the same.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    openAudio();
+  }
+  Mix_AllocateChannels(channels);
+  Mix_MasterVolume(masterVolume);
+
+  OutputFormat output;
+  if (Mix_QuerySpec(&output.rate, &output.format, &output.channels) == 0) return {};
+  // SDL fills its shared resampling and conversion tables on first use; fill them here, before
+  // any worker converts, so that the workers only ever read them.
+  const AudioStream warmUp = newStream(1, sampleRate / 2, output);
+  return output;
+}
+
 // The intro is needed at the end of start-up and the first drone a minute into play; a few workers
 // decode everything long before that, and more would only compete with the main thread, which
 // goes on loading the world and the pictures meanwhile.
@@ -145,12 +173,16 @@ struct SdlSoundEngine::Impl {
     std::unique_ptr<Mix_Chunk, FreeChunk> chunk;
   };
 
-  void work(const std::stop_token& stop);
+  void work(const std::stop_token& stop, const std::shared_future<OutputFormat>& opened);
   void awaitDecode(Source& source);
   Mix_Chunk* chunkOf(Source& source);
 
-  bool audioOpen = false;
-  OutputFormat output;
+  // Opening the output can take a tenth of a second (falling back from a missing sound card
+  // waits for one of SDL's threads), so it runs beside the rest of start-up. Nothing calls into
+  // SDL until it is done: the workers wait for it before their first decode, and the main
+  // thread before its first play or at the end.
+  std::shared_future<OutputFormat> output =
+      std::async(std::launch::async | std::launch::deferred, openOutput).share();
   // Index = source number; only the main thread changes the list.
   std::vector<std::unique_ptr<Source>> sources;
 
@@ -162,14 +194,16 @@ struct SdlSoundEngine::Impl {
   std::vector<std::jthread> workers;
 };
 
-void SdlSoundEngine::Impl::work(const std::stop_token& stop) {
+void SdlSoundEngine::Impl::work(const std::stop_token& stop,
+                                const std::shared_future<OutputFormat>& opened) {
+  const OutputFormat& format = opened.get();
   std::unique_lock hold(lock);
   while (queued.wait(hold, stop, [this] { return !waiting.empty(); })) {
     Source& source = *waiting.front();
     waiting.pop_front();
     source.stage = Stage::decoding;
     hold.unlock();
-    std::vector<Uint8> samples = decodeFile(source.fileName, output, stop);
+    std::vector<Uint8> samples = decodeFile(source.fileName, format, stop);
     hold.lock();
     source.samples = std::move(samples);
     source.stage = Stage::decoded;
@@ -184,7 +218,7 @@ void SdlSoundEngine::Impl::awaitDecode(Source& source) {
     std::erase(waiting, &source);
     source.stage = Stage::decoding;
     hold.unlock();
-    source.samples = decodeFile(source.fileName, output, std::stop_token{});
+    source.samples = decodeFile(source.fileName, output.get(), std::stop_token{});
     hold.lock();
     source.stage = Stage::decoded;
     return;
@@ -205,32 +239,10 @@ Mix_Chunk* SdlSoundEngine::Impl::chunkOf(Source& source) {
   return source.chunk.get();
 }
 
-SdlSoundEngine::SdlSoundEngine() : impl_(std::make_unique<Impl>()) {
-  // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, leaving it
-  // unstoppable from outside; keep their ordinary meaning.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_Init(SDL_INIT_AUDIO);
-  if (!openAudio()) {
-    // Without a sound card SDL never falls back by itself; a silent output that plays in real
-    // time keeps the game running the same.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-    openAudio();
-  }
-  Mix_AllocateChannels(channels);
-  Mix_MasterVolume(masterVolume);
-
-  OutputFormat& output = impl_->output;
-  impl_->audioOpen = Mix_QuerySpec(&output.rate, &output.format, &output.channels) != 0;
-  if (impl_->audioOpen) {
-    // SDL fills its shared resampling and conversion tables on first use; fill them here, before
-    // any worker converts, so that the workers only ever read them.
-    const AudioStream warmUp = newStream(1, sampleRate / 2, output);
-  }
-}
+SdlSoundEngine::SdlSoundEngine() : impl_(std::make_unique<Impl>()) {}
 
 SdlSoundEngine::~SdlSoundEngine() {
+  impl_->output.wait();
   Mix_HaltChannel(-1);
   for (std::jthread& worker : impl_->workers) worker.request_stop();
   impl_->workers.clear();
@@ -243,11 +255,6 @@ SoundSource SdlSoundEngine::addSoundSource(const std::string& fileName) {
   Impl& impl = *impl_;
   const auto number = static_cast<SoundSource>(impl.sources.size());
   Impl::Source& source = *impl.sources.emplace_back(std::make_unique<Impl::Source>(fileName));
-  // Without an open output nothing can be played, as a file that fails to load.
-  if (!impl.audioOpen) {
-    source.stage = Impl::Stage::decoded;
-    return number;
-  }
   {
     const std::scoped_lock hold(impl.lock);
     impl.waiting.push_back(&source);
@@ -255,7 +262,9 @@ SoundSource SdlSoundEngine::addSoundSource(const std::string& fileName) {
   impl.queued.notify_one();
   if (impl.workers.size() < std::min(workerLimit(), impl.sources.size())) {
     try {
-      impl.workers.emplace_back([&impl](const std::stop_token& stop) { impl.work(stop); });
+      // Each worker holds a copy of the opening's future of its own, as futures require.
+      impl.workers.emplace_back(
+          [&impl, opened = impl.output](const std::stop_token& stop) { impl.work(stop, opened); });
     } catch (const std::system_error&) {
       // Without another worker the source waits for a free one, or is decoded when played.
     }
@@ -265,6 +274,7 @@ SoundSource SdlSoundEngine::addSoundSource(const std::string& fileName) {
 
 void SdlSoundEngine::playSound(SoundSource source) {
   if (source < 0 || static_cast<std::size_t>(source) >= impl_->sources.size()) return;
+  if (impl_->output.get().rate == 0) return;
   Mix_Chunk* chunk = impl_->chunkOf(*impl_->sources[static_cast<std::size_t>(source)]);
   if (chunk != nullptr) Mix_PlayChannel(-1, chunk, 0);
 }

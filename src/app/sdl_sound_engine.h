@@ -6,9 +6,10 @@
 #include "app/sound.h"
 
 // Sound through SDL_mixer; falls back to a silent output when there is no audio device.
-// Files are decoded on worker threads as soon as they are added, so that loading the sounds
-// overlaps the rest of start-up; a play that comes before its file's decode has finished waits
-// for that one file. Every call into the mixer stays on the thread that owns the engine.
+// The output is opened, and files are decoded as soon as they are added, on threads of the
+// engine's own, so that loading the sounds overlaps the rest of start-up; a play that comes
+// before its file's decode has finished waits for that one file. Apart from the opening, every
+// call into SDL is made from the thread that owns the engine, and only after the opening.
 class SdlSoundEngine final : public SoundEngine {
  public:
   SdlSoundEngine();

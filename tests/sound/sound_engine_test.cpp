@@ -148,8 +148,9 @@ void listen(void*, Uint8* stream, int length) {
 TEST_F(SoundEngineTest, ThePlayedSoundReachesTheMix) {
   SdlSoundEngine engine;
   heardSound = false;
-  Mix_SetPostMix(listen, nullptr);
+  // The first play waits until the engine's output is open; only then may the test use it.
   engine.playSound(engine.addSoundSource(file("mono.ogg")));
+  Mix_SetPostMix(listen, nullptr);
   // The silent output mixes in real time, one buffer about every 23 ms.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!heardSound && std::chrono::steady_clock::now() < giveUp)
