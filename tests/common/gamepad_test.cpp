@@ -41,15 +41,15 @@ struct PadKeysCase {
   std::set<int> held;
 };
 
-void PrintTo(const PadKeysCase& c, std::ostream* out) {
-  *out << c.name;
+std::ostream& operator<<(std::ostream& out, const PadKeysCase& c) {
+  return out << c.name;
 }
 
 class PadKeys : public ::testing::TestWithParam<PadKeysCase> {};
 
 TEST_P(PadKeys, HoldExactlyTheirKeys) {
   const PadKeysCase& c = GetParam();
-  for (int key : everyKey) EXPECT_EQ(padHolds(c.pad, key), c.held.count(key) == 1) << "key " << key;
+  for (int key : everyKey) EXPECT_EQ(padHolds(c.pad, key), c.held.contains(key)) << "key " << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,10 +104,10 @@ struct FigureStep {
   bool operator==(const FigureStep&) const = default;
 };
 
-void PrintTo(const FigureStep& s, std::ostream* out) {
-  *out << "x " << s.x << " y " << s.y << " vx " << s.vx << " vy " << s.vy << " frame " << s.frame
-       << " state " << s.animState << (s.onGround ? " on ground" : " in the air") << " jumps "
-       << s.jumpSounds << " footsteps " << s.footsteps;
+std::ostream& operator<<(std::ostream& out, const FigureStep& s) {
+  return out << "x " << s.x << " y " << s.y << " vx " << s.vx << " vy " << s.vy << " frame "
+             << s.frame << " state " << s.animState << (s.onGround ? " on ground" : " in the air")
+             << " jumps " << s.jumpSounds << " footsteps " << s.footsteps;
 }
 
 struct SameAsKeysCase {
@@ -118,8 +118,8 @@ struct SameAsKeysCase {
   bool flying = false;
 };
 
-void PrintTo(const SameAsKeysCase& c, std::ostream* out) {
-  *out << c.name;
+std::ostream& operator<<(std::ostream& out, const SameAsKeysCase& c) {
+  return out << c.name;
 }
 
 constexpr int floorRow = 10;
