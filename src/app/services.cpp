@@ -13,11 +13,15 @@ Platform& platform() {
   return *currentPlatform;
 }
 
-void usePlatform(Platform& platform) { currentPlatform = &platform; }
+void usePlatform(Platform& platform) {
+  currentPlatform = &platform;
+}
 
 Renderer& renderer() {
   assert(currentRenderer != nullptr);
   return *currentRenderer;
 }
 
-void useRenderer(Renderer& renderer) { currentRenderer = &renderer; }
+void useRenderer(Renderer& renderer) {
+  currentRenderer = &renderer;
+}

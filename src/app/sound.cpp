@@ -6,4 +6,6 @@ void playSound(SoundSource source) {
   if (gameState.soundEngine) gameState.soundEngine->playSound(source);
 }
 
-void releaseEngine() { gameState.soundEngine.reset(); }
+void releaseEngine() {
+  gameState.soundEngine.reset();
+}
