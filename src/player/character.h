@@ -8,7 +8,8 @@ enum AnimState { Standing = 0, Walking = 1, Running = 2, Rising = 3, Falling = 4
 class Character : public GameObject {
  public:
   Character() = default;
-  Character(const SpriteSheet* sheet, const SpriteSheet* effectSheet, double x, double y);
+  Character(const SpriteSheet* figureSheet, const SpriteSheet* puffSheet, double startX,
+            double startY);
 
   void animate() override;
   void think() override;
