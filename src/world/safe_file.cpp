@@ -115,7 +115,7 @@ SaveResult replaceFiles(const std::vector<FileContents>& files) {
 
   for (const FileContents& file : files) {
     const std::string key = absolutePath(file.path);
-    if (replacedThisRun().count(key) != 0) continue;
+    if (replacedThisRun().contains(key)) continue;
     std::error_code ignored;
     if (std::filesystem::is_regular_file(file.path, ignored)) {
       if (const int error = keepBackup(file.path); error != 0) {

@@ -14,8 +14,8 @@ class ScriptedPlatform final : public Platform {
     openedMode = mode;
   }
   bool windowOpen() override { return open; }
-  bool keyDown(int key) override { return keys.count(key) != 0; }
-  bool mouseButtonDown(int button) override { return buttons.count(button) != 0; }
+  bool keyDown(int key) override { return keys.contains(key); }
+  bool mouseButtonDown(int button) override { return buttons.contains(button); }
   MousePosition mousePosition() override { return mouse; }
   GamepadState gamepad() override { return pad; }
   double time() override { return clock; }
