@@ -79,7 +79,7 @@ void GameLoop::step() {
   }
 }
 
-void GameLoop::drawFrame() {
+void GameLoop::drawFrame() const {
   renderer().beginFrame();
   if (gameState.storyMode) {
     gameState.story.draw(simTime);

@@ -18,7 +18,7 @@ class GameLoop {
   bool pass();
   // One fixed step of the story or of play.
   void step();
-  void drawFrame();
+  void drawFrame() const;
   // Closes the display and the sound engine.
   void shutdown();
   // The whole program; returns the exit status.
