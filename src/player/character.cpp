@@ -128,11 +128,9 @@ void Character::enterState(AnimState state, int firstFrame) {
 }
 
 void Character::animateAirborne() {
-  if (vy > 1.0 && animState != Rising)
-    enterState(Rising, risingFrame);
-  else if (vy <= 1.0 && animState == Rising)
-    enterState(Falling, fallingFrame);
-  else if (vy < -2.0 && animState != Falling)
+  if (vy > 1.0 && animState != Rising) enterState(Rising, risingFrame);
+  // The fall begins when the rise ends, or at any fast downward speed.
+  else if ((vy <= 1.0 && animState == Rising) || (vy < -2.0 && animState != Falling))
     enterState(Falling, fallingFrame);
 
   if (animState == Rising) {
