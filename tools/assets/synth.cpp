@@ -209,12 +209,14 @@ void fadeEnds(std::vector<float>& samples, double sampleRate, double fadeInSecon
   const std::size_t in = std::min(count, samplesFor(fadeInSeconds, sampleRate));
   const std::size_t out = std::min(count, samplesFor(fadeOutSeconds, sampleRate));
   for (std::size_t i = 0; i < in; ++i)
-    samples[i] *= static_cast<float>(smoothRise(static_cast<double>(i), 0.0, in));
+    samples[i] *=
+        static_cast<float>(smoothRise(static_cast<double>(i), 0.0, static_cast<double>(in)));
   for (std::size_t i = 0; i < out; ++i)
-    samples[count - 1 - i] *= static_cast<float>(smoothRise(static_cast<double>(i), 0.0, out));
+    samples[count - 1 - i] *=
+        static_cast<float>(smoothRise(static_cast<double>(i), 0.0, static_cast<double>(out)));
 }
 
-void scaleToPeak(std::vector<std::vector<float>*> channels, double peakDb) {
+void scaleToPeak(const std::vector<std::vector<float>*>& channels, double peakDb) {
   float peak = 0.0f;
   for (const auto* channel : channels)
     for (const float s : *channel) peak = std::max(peak, std::abs(s));

@@ -193,7 +193,7 @@ void removeDc(std::vector<float>& samples, double sampleRate);
 void fadeEnds(std::vector<float>& samples, double sampleRate, double fadeInSeconds,
               double fadeOutSeconds);
 // Scales so the largest absolute sample of all the given channels sits at peakDb (dBFS).
-void scaleToPeak(std::vector<std::vector<float>*> channels, double peakDb);
+void scaleToPeak(const std::vector<std::vector<float>*>& channels, double peakDb);
 std::vector<float> interleave(const Stereo& stereo);
 
 }  // namespace synth
