@@ -228,13 +228,13 @@ Recording jumpThud() {
   Decay sandFall(0.02, rate);
   Decay attack(0.0015, rate);
   Decay drop(0.025, rate);
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (float& sample : s) {
     const double pitch = 68.0 + 62.0 * drop.next();
     const float start = 1.0f - attack.next();
     const float grain = random.bipolar();
-    s[i] = start * (0.7f * bodyFall.next() * body.sine(pitch) +
-                    1.6f * dustFall.next() * dust.process(grain).low) +
-           0.3f * sandFall.next() * sand.process(grain).band;
+    sample = start * (0.7f * bodyFall.next() * body.sine(pitch) +
+                      1.6f * dustFall.next() * dust.process(grain).low) +
+             0.3f * sandFall.next() * sand.process(grain).band;
   }
   return finishMono("step.ogg", std::move(s), effectPeakDb);
 }
@@ -713,6 +713,7 @@ void makeSounds(const std::filesystem::path& gameFolder) {
                                                           droneNightBells, droneHollowBreath};
   std::filesystem::create_directories(gameFolder / "sound");
   std::vector<std::future<void>> jobs;
+  jobs.reserve(makers.size());
   for (const auto& maker : makers)
     jobs.push_back(std::async(std::launch::async, [&gameFolder, &maker] {
       const Recording r = maker();
