@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
     const level::Tour tour = level::planTour(simulator, start);
     if (tour.complete) {
       std::cout << "one run collecting all ten: " << tour.keys.size() << " steps (" << std::fixed
-                << std::setprecision(0) << tour.keys.size() / 60.0 << " s of play), in the order";
+                << std::setprecision(0) << static_cast<double>(tour.keys.size()) / 60.0
+                << " s of play), in the order";
       for (int k : tour.order) std::cout << " " << k;
       std::cout << "\n";
     } else {

@@ -126,7 +126,7 @@ void drawMoon(Canvas& canvas, int cx, int cy, int radius);
 // Pixel art given as rows of characters, top row first; '.' or ' ' is clear. (x, y) is the lower
 // left corner; every art pixel becomes a scale x scale block.
 struct ArtInk {
-  char key;
+  char key = '.';
   Rgba colour;
 };
 void stampArt(Canvas& canvas, int x, int y, const std::vector<std::string_view>& rows,

@@ -9,7 +9,7 @@ namespace {
 // Rows from the top of the capitals (row 0) down to the baseline (row 6) and two descender rows
 // (7, 8); '#' is ink. A glyph is as wide as its longest row.
 struct Glyph {
-  char letter;
+  char letter = ' ';
   std::array<std::string_view, 9> rows;
 };
 

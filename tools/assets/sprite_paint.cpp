@@ -86,8 +86,8 @@ void outline(Canvas& canvas, Rgba ink) {
   for (int y = 0; y < canvas.height(); ++y)
     for (int x = 0; x < canvas.width(); ++x) {
       if (before.get(x, y).a != 0) continue;
-      if (before.get(x - 1, y).a || before.get(x + 1, y).a || before.get(x, y - 1).a ||
-          before.get(x, y + 1).a)
+      if (before.get(x - 1, y).a != 0 || before.get(x + 1, y).a != 0 ||
+          before.get(x, y - 1).a != 0 || before.get(x, y + 1).a != 0)
         canvas.set(x, y, ink);
     }
 }

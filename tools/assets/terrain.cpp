@@ -48,8 +48,8 @@ struct EdgeSample {
 };
 
 EdgeSample sampleEdge(const Filled& filled, int x, int y, double outerRadius, double innerRadius) {
-  const double lx = x + 0.5 - pieceSize / 2;
-  const double ly = y + 0.5 - pieceSize / 2;
+  const double lx = x + 0.5 - pieceSize / 2.0;
+  const double ly = y + 0.5 - pieceSize / 2.0;
   const int q = (lx > 0 ? 1 : 0) | (ly < 0 ? 2 : 0);
   const double a = std::abs(lx);  // distance to the vertical cell edge through the vertex
   const double b = std::abs(ly);  // distance to the horizontal one
@@ -148,13 +148,13 @@ int bigBlockFill(int wx, int wy) {
 }
 
 struct TerrainKind {
-  const char* file;
+  const char* file = nullptr;
   std::array<Rgba, 5> ramp;
-  int (*fill)(int, int);
-  double outerRadius;
-  double innerRadius;
-  bool sandCap;     // sand settles on top of rock
-  bool background;  // drawn behind the solid kinds: darker, flatter, no rim
+  int (*fill)(int, int) = nullptr;
+  double outerRadius = 0.0;
+  double innerRadius = 0.0;
+  bool sandCap = false;     // sand settles on top of rock
+  bool background = false;  // drawn behind the solid kinds: darker, flatter, no rim
 };
 
 Rgba mix(Rgba a, Rgba b, double t) {
