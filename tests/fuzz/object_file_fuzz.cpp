@@ -1,5 +1,7 @@
 // Any file as the object file: each value wholly present is taken bit for bit, every other one
 // keeps what it had.
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,12 +11,12 @@
 
 namespace {
 bool sameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 double expectedValue(const std::uint8_t* data, std::size_t size, std::size_t index, double old) {
   if (size < 8 * (index + 1)) return old;
-  double value;
+  double value = 0.0;
   std::memcpy(&value, data + 8 * index, sizeof value);
   return value;
 }
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!sameBits(gameState.loveBird.x, expectedValue(data, size, 2, 2416.0))) std::abort();
   if (!sameBits(gameState.loveBird.y, expectedValue(data, size, 3, 4368.0))) std::abort();
   for (std::size_t k = 0; k < 10; ++k) {
-    if (!sameBits(gameState.memories[k].x, expectedValue(data, size, 4 + 2 * k, 100.0 * k)))
+    if (!sameBits(gameState.memories[k].x,
+                  expectedValue(data, size, 4 + 2 * k, 100.0 * static_cast<double>(k))))
       std::abort();
     if (!sameBits(gameState.memories[k].y, expectedValue(data, size, 5 + 2 * k, 200.0)))
       std::abort();
