@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <source_location>
 
 #include "../../tools/level_search.h"
 #include "app/game_loop.h"
@@ -11,9 +10,10 @@
 
 namespace {
 
-// The shipped world files, found from this source file's place in the repository.
+// The shipped world files, found from this source file's place in the repository. __FILE__
+// rather than std::source_location, which clang-tidy 14 cannot read in this standard library.
 std::filesystem::path shippedData() {
-  const std::filesystem::path here = std::source_location::current().file_name();
+  const std::filesystem::path here = __FILE__;
   return here.parent_path().parent_path().parent_path() / "game" / "data";
 }
 
