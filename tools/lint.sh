@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks that every tracked C++ file is formatted with the repository's .clang-format, then runs
+# clang-tidy (.clang-tidy, warnings as errors) over every translation unit of the game, its tools
+# and its tests, in parallel. Needs a configured build folder for its compile_commands.json:
+#
+#   tools/lint.sh [build-folder]        (default: build)
+#
+# Fixing what the format check finds: clang-format -i <files>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$(realpath "${1:-build}")
+jobs=$(nproc)
+status=0
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+mapfile -t unformatted < <(printf '%s\n' "${sources[@]}" |
+  xargs -P "$jobs" -n 16 sh -c 'for f; do clang-format --dry-run --Werror "$f" 2>/dev/null || echo "$f"; done' sh)
+if [ ${#unformatted[@]} -gt 0 ]; then
+  echo "lint: not formatted (clang-format -i to fix):"
+  printf '  %s\n' "${unformatted[@]}"
+  status=1
+else
+  echo "lint: format ok (${#sources[@]} files)"
+fi
+
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "lint: $build/compile_commands.json is missing; configure the build first" >&2
+  exit 1
+fi
+
+# The build compiles the game's logic and the common tests once for each build of the game. The
+# logic is checked in both, since the editor switch decides which branches the analyzer follows;
+# a test file only once, since the switch reaches the tests through plain conditions that
+# clang-tidy reads either way. The fuzz targets exist only in the clang fuzzing configuration, so
+# they are added here with the flags of the player's test support, less the fuzzer
+# instrumentation, which clang-tidy does not need.
+database=$(mktemp -d)
+trap 'rm -rf "$database"' EXIT
+python3 - "$build/compile_commands.json" "$database/compile_commands.json" "$root" <<'EOF'
+import json, pathlib, sys
+source, target, root = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+every = json.load(open(source))
+entries, seen = [], set()
+for entry in every:
+    tests = entry["file"].startswith(str(root / "tests"))
+    if tests and entry["file"] in seen:
+        continue
+    seen.add(entry["file"])
+    entries.append(entry)
+template = next(e for e in every
+                if e["file"].endswith("tests/support/test_game.cpp")
+                and "VORNHALE_EDITOR=0" in e.get("command", " ".join(e.get("arguments", []))))
+command = template.get("command") or " ".join(template["arguments"])
+fuzz = root / "tests" / "fuzz"
+for path in sorted(fuzz.glob("*.cpp")):
+    entries.append({
+        "directory": template["directory"],
+        "command": command.replace(template["file"], str(path)) + f" -I{fuzz} -I{root}/tests/support",
+        "file": str(path),
+    })
+json.dump(entries, open(target, "w"), indent=1)
+EOF
+
+echo "lint: clang-tidy over $(grep -c '"file"' "$database/compile_commands.json") translation units"
+tidy_log=$database/tidy.log
+if ! run-clang-tidy-14 -p "$database" -j "$jobs" -quiet \
+    -header-filter="^$root/(src|tools|tests)/" "^$root/(src|tools|tests)/" >"$tidy_log" 2>&1; then
+  sed -e "s/\x1b\[[0-9;]*m//g" -e "s|$root/||" "$tidy_log" | grep -E "warning:|error:" | sort -u
+  echo "lint: clang-tidy found problems"
+  status=1
+else
+  echo "lint: clang-tidy ok"
+fi
+exit $status
