@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the whole suite in a normal build
-# and again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for a
-# bounded time.
+# Sets up the machine, builds everything, checks formatting and clang-tidy, and runs every test:
+# the whole suite in a normal build and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -15,6 +15,7 @@ figures() {
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
+tools/lint.sh build
 ctest --test-dir build --output-on-failure -j"$jobs"
 figures build
 
