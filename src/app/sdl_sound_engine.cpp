@@ -158,7 +158,7 @@ std::size_t workerLimit() {
 }  // namespace
 
 struct SdlSoundEngine::Impl {
-  enum class Stage { queued, decoding, decoded };
+  enum class Stage { Queued, Decoding, Decoded };
 
   // One added file. `stage` is guarded by `lock`; `samples` belongs to whoever moved the stage
   // to decoding until the stage is decoded, then to the main thread. The chunk plays straight
@@ -166,7 +166,7 @@ struct SdlSoundEngine::Impl {
   struct Source {
     explicit Source(std::string name) : fileName(std::move(name)) {}
     const std::string fileName;
-    Stage stage = Stage::queued;
+    Stage stage = Stage::Queued;
     std::vector<Uint8> samples;
     // Main thread only: set when the source is first played.
     bool wrapped = false;
@@ -201,29 +201,29 @@ void SdlSoundEngine::Impl::work(const std::stop_token& stop,
   while (queued.wait(hold, stop, [this] { return !waiting.empty(); })) {
     Source& source = *waiting.front();
     waiting.pop_front();
-    source.stage = Stage::decoding;
+    source.stage = Stage::Decoding;
     hold.unlock();
     std::vector<Uint8> samples = decodeFile(source.fileName, format, stop);
     hold.lock();
     source.samples = std::move(samples);
-    source.stage = Stage::decoded;
+    source.stage = Stage::Decoded;
     decoded.notify_all();
   }
 }
 
 void SdlSoundEngine::Impl::awaitDecode(Source& source) {
   std::unique_lock hold(lock);
-  if (source.stage == Stage::queued) {
+  if (source.stage == Stage::Queued) {
     // No worker has begun it: decoding it here is quicker than waiting behind the others.
     std::erase(waiting, &source);
-    source.stage = Stage::decoding;
+    source.stage = Stage::Decoding;
     hold.unlock();
     source.samples = decodeFile(source.fileName, output.get(), std::stop_token{});
     hold.lock();
-    source.stage = Stage::decoded;
+    source.stage = Stage::Decoded;
     return;
   }
-  decoded.wait(hold, [&source] { return source.stage == Stage::decoded; });
+  decoded.wait(hold, [&source] { return source.stage == Stage::Decoded; });
 }
 
 Mix_Chunk* SdlSoundEngine::Impl::chunkOf(Source& source) {
