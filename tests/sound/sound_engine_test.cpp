@@ -131,6 +131,7 @@ TEST_F(SoundEngineTest, FilesThatAreNoSoundPlayNothing) {
 TEST_F(SoundEngineTest, SourcesDecodedInTheBackgroundPlayLaterAndOverlap) {
   SdlSoundEngine engine;
   std::vector<SoundSource> sources;
+  sources.reserve(12);
   for (int k = 0; k < 12; ++k)
     sources.push_back(engine.addSoundSource(file(k % 2 == 0 ? "stereo.ogg" : "mono.ogg")));
   for (const SoundSource source : sources) engine.playSound(source);
@@ -140,6 +141,7 @@ TEST_F(SoundEngineTest, SourcesDecodedInTheBackgroundPlayLaterAndOverlap) {
 
 std::atomic<bool> heardSound = false;
 
+// NOLINTNEXTLINE(readability-non-const-parameter): the mixer's callback type.
 void listen(void*, Uint8* stream, int length) {
   for (int k = 0; k < length; ++k)
     if (stream[k] != 0) heardSound = true;
