@@ -25,7 +25,7 @@ else
 fi
 
 if [ ! -f "$build/compile_commands.json" ]; then
-  echo "lint: $build/compile_commands.json is missing; configure the build first" >&2
+  echo "lint: $build/compile_commands.json is missing; configure first: cmake -S . -B $build" >&2
   exit 1
 fi
 
@@ -66,7 +66,10 @@ echo "lint: clang-tidy over $(grep -c '"file"' "$database/compile_commands.json"
 tidy_log=$database/tidy.log
 if ! run-clang-tidy-14 -p "$database" -j "$jobs" -quiet \
     -header-filter="^$root/(src|tools|tests)/" "^$root/(src|tools|tests)/" >"$tidy_log" 2>&1; then
-  sed -e "s/\x1b\[[0-9;]*m//g" -e "s|$root/||" "$tidy_log" | grep -E "warning:|error:" | sort -u
+  # The findings, once each (a header is read by many files); when clang-tidy
+  # failed without one, for example when it could not start, the end of its log.
+  sed -e "s/\x1b\[[0-9;]*m//g" -e "s|$root/||" "$tidy_log" | grep -E "warning:|error:" | sort -u ||
+    tail -n 40 "$tidy_log"
   echo "lint: clang-tidy found problems"
   status=1
 else
