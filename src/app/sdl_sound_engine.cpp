@@ -72,6 +72,22 @@ void drain(SDL_AudioStream& stream, std::vector<Uint8>& samples) {
   samples.resize(end + static_cast<std::size_t>(std::max(got, 0)));
 }
 
+// Room for the whole converted sound, as long as the file says it is, so that the samples are
+// allocated once: a buffer that grows step by step leaves its old blocks behind in the worker's
+// heap. Zero when the length is unknown or longer than any sound of the game; a wrong guess only
+// costs a reallocation.
+std::size_t expectedBytes(OggVorbis_File& file, const OutputFormat& output) {
+  constexpr double longestSeconds = 600.0;
+  constexpr double spareFrames = 1024.0;
+  const ogg_int64_t frames = ov_pcm_total(&file, -1);
+  const vorbis_info* info = ov_info(&file, -1);
+  if (frames <= 0 || info == nullptr || info->rate <= 0) return 0;
+  const double seconds = static_cast<double>(frames) / static_cast<double>(info->rate);
+  if (seconds > longestSeconds) return 0;
+  const double frameBytes = output.channels * SDL_AUDIO_BITSIZE(output.format) / 8.0;
+  return static_cast<std::size_t>((seconds * output.rate + spareFrames) * frameBytes);
+}
+
 // Decodes a whole Ogg Vorbis file into the mixer's format. Empty when the file is no Ogg Vorbis
 // stream, or when a stop is requested; a stream that breaks off keeps what came before the
 // break. Touches no state shared with other threads: each file and stream is its own object.
@@ -84,6 +100,7 @@ std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& o
   const std::unique_ptr<OggVorbis_File, ClearOgg> clear(&file);
 
   std::vector<Uint8> samples;
+  samples.reserve(expectedBytes(file, output));
   AudioStream stream;
   int streamChannels = 0;
   long streamRate = 0;
