@@ -247,11 +247,10 @@ Mix_Chunk* SdlSoundEngine::Impl::chunkOf(Source& source) {
   if (!source.wrapped) {
     awaitDecode(source);
     source.wrapped = true;
-    const std::vector<Uint8>& samples = source.samples;
+    std::vector<Uint8>& samples = source.samples;
     // A file that held no sound plays nothing.
     if (!samples.empty() && samples.size() <= std::numeric_limits<Uint32>::max())
-      source.chunk.reset(
-          Mix_QuickLoad_RAW(source.samples.data(), static_cast<Uint32>(source.samples.size())));
+      source.chunk.reset(Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size())));
   }
   return source.chunk.get();
 }

@@ -8,8 +8,9 @@
 // Sound through SDL_mixer; falls back to a silent output when there is no audio device.
 // The output is opened, and files are decoded as soon as they are added, on threads of the
 // engine's own, so that loading the sounds overlaps the rest of start-up; a play that comes
-// before its file's decode has finished waits for that one file. Apart from the opening, every
-// call into SDL is made from the thread that owns the engine, and only after the opening.
+// before its file's decode has finished waits for that one file. Every call into the mixer
+// after the opening is made from the thread that owns the engine; the decode workers use only the
+// Ogg Vorbis decoder and SDL's sample conversion, each on objects of their own.
 class SdlSoundEngine final : public SoundEngine {
  public:
   SdlSoundEngine();

@@ -67,6 +67,10 @@ class SoundEngineTest : public ::testing::Test {
     // The stream headers take the first few kilobytes; everything after them is noise.
     writeBytes(folder / "damaged.ogg", good.substr(0, 4096) + noise(good.size() - 4096));
     writeBytes(folder / "headless.ogg", good.substr(0, 100));
+    // Cut off in the middle of its sound, well after the first pages of it.
+    writeOggVorbis(folder / "long.ogg", tone(2, 44100, 10.0), 2, 44100, 0.3F);
+    const std::string whole = readBytes(folder / "long.ogg");
+    writeBytes(folder / "cut.ogg", whole.substr(0, whole.size() / 2));
     fs::create_directory(folder / "folder.ogg");
   }
 
@@ -95,9 +99,9 @@ TEST_F(SoundEngineTest, SourcesAreNumberedInTheOrderTheyAreAddedEvenWhenAFileFai
 }
 
 // A play right after the add waits for that file's decode and sounds the whole file, just as
-// the mixer's own loader would have made it.
+// the mixer's own loader would have made it; of a file cut short, what is left of it.
 TEST_F(SoundEngineTest, PlayRightAfterAddingSoundsTheWholeFile) {
-  for (const char* name : {"stereo.ogg", "mono.ogg"}) {
+  for (const char* name : {"stereo.ogg", "mono.ogg", "cut.ogg"}) {
     SCOPED_TRACE(name);
     SdlSoundEngine engine;
     const SoundSource source = engine.addSoundSource(file(name));
