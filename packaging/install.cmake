@@ -35,6 +35,7 @@ foreach(launcher vornhale vornhale-editor)
 endforeach()
 
 install(TARGETS vornhale vornhale-editor RUNTIME DESTINATION ${VORNHALE_INSTALL_PROGRAMDIR})
+install(FILES packaging/user-folder.sh DESTINATION ${VORNHALE_INSTALL_PROGRAMDIR})
 
 # The pictures and sounds are made by the build into the source tree's game folder.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/game/sprites ${CMAKE_SOURCE_DIR}/game/sound

@@ -27,6 +27,7 @@ for folder in sprites sound; do
   diff -r "$VORNHALE_GAME/$folder" "$game/$folder" >/dev/null ||
     fail "the installed $folder folder differs from the game's"
 done
+[ -f "$prefix/libexec/vornhale/user-folder.sh" ] || fail "the launchers' shared part is not installed"
 [ -f "$game/sprites/spoilers/spoilers0.tga" ] || fail "the story pictures are not installed"
 [ -n "$(find "$game/sound" -name '*.ogg')" ] || fail "no sounds installed"
 for size in 32 48 64 128 256; do
@@ -195,6 +196,16 @@ cmp -s "$E2E_TMP/saved-world.tga" "$user/data/world.tga" || fail "the saved worl
 unchanged || fail "the installation changed"
 echo "editor, second start: ok"
 
+# --- Once the editor has made the user's folder, the game plays the world saved there ----------
+start_launcher vornhale HOME="$home" XDG_DATA_HOME="$data_home"
+wait_window
+wait_started
+[ "$(program_folder)" = "$(readlink -f "$user")" ] ||
+  fail "the game runs in $(program_folder), not in the editor's folder $user"
+quit
+unchanged || fail "the installation changed"
+echo "game, edited world: ok"
+
 # --- The launchers' choices, with stand-ins for the programs in a moved installation -----------
 # The launchers find everything from their own place, so a copy of the installation elsewhere
 # works as well. The stand-ins print the folder they were started in.
@@ -259,6 +270,20 @@ cmp -s "$moved_game/data/objects" "$user/data/objects" || fail "the missing obje
 [ "$(ls "$user/sound")" = mine.ogg ] || fail "the user's sound folder was changed"
 [ "$(readlink "$user/sprites")" = "$moved_game/sprites" ] || fail "the broken sprites link was kept"
 [ -z "$(find "$user" -name '*.copy-*')" ] || fail "a partial copy was left behind"
+
+# The game plays in that folder; with its pictures unreachable or with no world there it keeps to
+# the installed game folder.
+run_moved vornhale HOME="$odd_home"
+[ "$STATUS" -eq 0 ] && [ "$OUT" = "$(readlink -f "$user")" ] ||
+  fail "the game launcher started in '$OUT', not in the user's folder (status $STATUS): $ERR"
+rm "$user/sprites"
+ln -s "$E2E_TMP/nowhere" "$user/sprites"
+run_moved vornhale HOME="$odd_home"
+[ "$OUT" = "$moved_game" ] || fail "with no pictures in the user's folder the game ran in '$OUT'"
+rm -rf "$user/sprites" "$user/data/world.tga"
+ln -s "$moved_game/sprites" "$user/sprites"
+run_moved vornhale HOME="$odd_home"
+[ "$OUT" = "$moved_game" ] || fail "with no world in the user's folder the game ran in '$OUT'"
 
 # No folder for the editor: a clear message and a failure, and the editor is not started.
 echo "a file" >"$E2E_TMP/a file"
