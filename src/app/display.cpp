@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,13 @@ struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file, or nothing when it is longer than limit bytes or cannot be read.
-std::optional<std::vector<std::uint8_t>> readAll(std::FILE* file, std::size_t limit) {
+// The whole file, or nothing when it is longer than limit bytes or cannot be read. Room for the
+// expected size is made at once: growing the buffer step by step copied and page-faulted a
+// large picture several times over, a good part of the game's start-up.
+std::optional<std::vector<std::uint8_t>> readAll(std::FILE* file, std::size_t expected,
+                                                 std::size_t limit) {
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(std::min(expected, limit) + 1);
   std::uint8_t buffer[65536];
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
@@ -115,8 +120,10 @@ std::optional<Image> decodePicture(const std::string& fileName) {
   if (width <= 0 || height <= 0 || width > largestSide || height > largestSide) return std::nullopt;
   // Even run-length data of the worst kind takes no more than five bytes a pixel.
   const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::uintmax_t fileSize = std::filesystem::file_size(fileName, error);
   const std::optional<std::vector<std::uint8_t>> bytes =
-      readAll(file.get(), pixelCount * 5 + (std::size_t{1} << 20));
+      readAll(file.get(), error ? 0 : static_cast<std::size_t>(fileSize),
+              pixelCount * 5 + (std::size_t{1} << 20));
   if (!bytes || (hasTgaName(fileName) && !tgaPixelsComplete(*bytes))) return std::nullopt;
   // Texture row 0 is the bottom of the picture; four channels make pictures without alpha opaque.
   stbi_set_flip_vertically_on_load(1);

@@ -57,7 +57,7 @@ void bareFrame(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(bareFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void playFrame(benchmark::State& state) {
   GlScene& game = glScene();
@@ -67,7 +67,7 @@ void playFrame(benchmark::State& state) {
   }
   if (!game.scene.playing()) state.SkipWithError("play ended before the benchmark");
 }
-BENCHMARK(playFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(playFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
