@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -59,4 +60,27 @@ class GameObject {
   // The children pass of a step: updates each child in order, and removes the first one that
   // reports itself finished, ending the pass there.
   void updateChildren();
+
+ private:
+  // Everything a still object's physics reads besides the floor below it: x, y, mass, size,
+  // friction, the four extents and the four tuning values.
+  using RestInputs = std::array<double, 13>;
+
+  // A step from these inputs, still on the ground, that left the object exactly as it was,
+  // standing on the given solid cell. It is a fact about the step, not about the object that
+  // keeps it, so it stays true whatever is assigned to that object.
+  struct Rest {
+    RestInputs inputs{};
+    int floorRow = 0;
+    int floorColumn = 0;
+    bool known = false;
+  };
+
+  RestInputs restInputs() const;
+  // Whether the last step's rest still holds, so that this step would change nothing.
+  bool stillAtRest() const;
+  // The physics of a step: forces, the moves against the tiles, landing and turning effects.
+  void move();
+
+  Rest rest_;
 };

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -24,15 +25,22 @@ constexpr double turnPuffSpeed = 0.5;
 // far end of the int range cannot overflow it, and the walk stops at the first solid cell: any
 // cell outside the world is solid, so it never runs more than the world's height.
 bool columnBlocked(int column, int firstRow, int lastRow) {
+  const TileMap& map = gameState.tileMap;
   for (std::int64_t row = firstRow; row <= lastRow; ++row)
-    if (tileSolid(static_cast<int>(row), column)) return true;
+    if (tileSolidIn(map, static_cast<int>(row), column)) return true;
   return false;
 }
 
 bool rowBlocked(int row, int firstColumn, int lastColumn) {
+  const TileMap& map = gameState.tileMap;
   for (std::int64_t column = firstColumn; column <= lastColumn; ++column)
-    if (tileSolid(row, static_cast<int>(column))) return true;
+    if (tileSolidIn(map, row, static_cast<int>(column))) return true;
   return false;
+}
+
+// Exactly +0.0, as a landing and a stopped slide leave a speed.
+bool zeroBits(double value) {
+  return std::bit_cast<std::uint64_t>(value) == 0;
 }
 
 // Where a cell's lower or left edge lies; in double, so huge cell indices cannot overflow.
@@ -42,10 +50,55 @@ double cellEdge(int index) {
 
 }  // namespace
 
+GameObject::RestInputs GameObject::restInputs() const {
+  return {x,
+          y,
+          mass,
+          size,
+          friction,
+          extentLeft,
+          extentRight,
+          extentUp,
+          extentDown,
+          gameState.gravity,
+          gameState.airDrag,
+          gameState.airDensity,
+          gameState.groundGrip};
+}
+
+bool GameObject::stillAtRest() const {
+  if (!rest_.known || !onGround || !zeroBits(vx) || !zeroBits(vy)) return false;
+  // Bit for bit, field by field and without stopping early, which takes only a few cycles.
+  const RestInputs& then = rest_.inputs;
+  const auto differs = [](double now, double before) {
+    return std::bit_cast<std::uint64_t>(now) ^ std::bit_cast<std::uint64_t>(before);
+  };
+  const std::uint64_t difference =
+      differs(x, then[0]) | differs(y, then[1]) | differs(mass, then[2]) | differs(size, then[3]) |
+      differs(friction, then[4]) | differs(extentLeft, then[5]) | differs(extentRight, then[6]) |
+      differs(extentUp, then[7]) | differs(extentDown, then[8]) |
+      differs(gameState.gravity, then[9]) | differs(gameState.airDrag, then[10]) |
+      differs(gameState.airDensity, then[11]) | differs(gameState.groundGrip, then[12]);
+  // The cell the object stood on then: while it is solid, the row below the object is blocked.
+  return difference == 0 && tileSolidIn(gameState.tileMap, rest_.floorRow, rest_.floorColumn);
+}
+
 void GameObject::update() {
   think();
   updateChildren();
   if (!physicsOn) return;
+  // Resting objects (settled crumbs, a figure standing still) are most of a step's objects. A
+  // still object on the ground whose step once left it exactly where it was, from the very same
+  // inputs and on a floor that is still solid, would be left there again: only animate runs.
+  if (!stillAtRest()) move();
+  animate();
+}
+
+void GameObject::move() {
+  const bool still = onGround && zeroBits(vx) && zeroBits(vy);
+  const RestInputs inputs = restInputs();
+  rest_.known = false;
+  const std::size_t childCount = children.size();
 
   const double gravity = gameState.gravity;
   vy += (gravity * mass * weightFactor) / mass;
@@ -84,11 +137,14 @@ void GameObject::update() {
   }
 
   bool landed = false;
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
   {
     const double nextY = y + vy;
-    const int left = cellIndex(x - extentLeft);
-    const int right = cellIndex(x + extentRight);
-    const int bottom = cellIndex(nextY - extentDown);
+    left = cellIndex(x - extentLeft);
+    right = cellIndex(x + extentRight);
+    bottom = cellIndex(nextY - extentDown);
     const int top = cellIndex(nextY + extentUp);
     if (vy < 0.0) {
       if (rowBlocked(bottom, left, right)) {
@@ -144,5 +200,14 @@ void GameObject::update() {
     facingRight = false;
   }
 
-  animate();
+  const bool unchanged =
+      still && landed && onGround && zeroBits(vx) && zeroBits(vy) &&
+      std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(inputs[0]) &&
+      std::bit_cast<std::uint64_t>(y) == std::bit_cast<std::uint64_t>(inputs[1]) &&
+      children.size() == childCount;
+  if (unchanged) {
+    int floorColumn = left;
+    while (!tileSolidIn(gameState.tileMap, bottom, floorColumn)) ++floorColumn;
+    rest_ = Rest{inputs, bottom, floorColumn, true};
+  }
 }

@@ -79,13 +79,7 @@ bool pieceFits(std::int64_t vertex) {
 }  // namespace
 
 bool tileSolid(int row, int column) {
-  if (!insideWorld(row, column)) return true;
-  const std::int32_t code = storedCode(row, column);
-  return code == Block || code == BlockBig || code == Rock;
-}
-
-int cellIndex(double coordinate) {
-  return truncToInt(coordinate) / tileSize;
+  return tileSolidIn(gameState.tileMap, row, column);
 }
 
 const SpriteSheet& terrainSheet(int code) {

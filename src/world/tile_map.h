@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "app/conversions.h"
 #include "app/sprite_sheet.h"
 
 // The world: 500 x 500 cells of 16 x 16 pixels, cell (row r, column c) at element r * 500 + c,
@@ -23,11 +25,22 @@ inline constexpr int tileSize = 16;
 using TileMap = std::vector<std::int32_t>;
 
 // Cells outside rows and columns 1 to 499 block movement whatever they hold, so nothing can
-// leave the world; inside it Block, BlockBig and Rock do.
+// leave the world; inside it Block, BlockBig and Rock do. A map that has not been filled yet
+// holds nothing but empty cells. Inline, since every moving object asks several times a step.
+inline bool tileSolidIn(const TileMap& map, int row, int column) {
+  if (row < 1 || row >= worldSize || column < 1 || column >= worldSize) return true;
+  if (map.size() < static_cast<std::size_t>(worldSize) * worldSize) return false;
+  const std::int32_t code = map[static_cast<std::size_t>(row) * worldSize + column];
+  return code == Block || code == BlockBig || code == Rock;
+}
+
+// tileSolidIn for the game's own map.
 bool tileSolid(int row, int column);
 
 // The index of the cell column or row that holds a coordinate.
-int cellIndex(double coordinate);
+inline int cellIndex(double coordinate) {
+  return truncToInt(coordinate) / tileSize;
+}
 
 // The sheet that draws a tile code from 1 to 6.
 const SpriteSheet& terrainSheet(int code);
