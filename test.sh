@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything, checks formatting and clang-tidy, and runs every test:
-# the whole suite in a normal build and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzzers for a bounded time.
+# the whole suite in a normal build, the benchmarks once briefly, the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh

@@ -55,7 +55,8 @@ def program(build, name):
 
 
 def run_benchmarks(path, game, options, scratch):
-    """Median real time of every benchmark of one Google Benchmark program, in seconds."""
+    """Median real time and CPU time of every benchmark of one Google Benchmark program, in
+    seconds, by name (the CPU time is the whole process's where the benchmark asks for that)."""
     out = scratch / f"{path.name}.json"
     command = [str(path), str(game), f"--benchmark_out={out}", "--benchmark_out_format=json",
                f"--benchmark_repetitions={options['repetitions']}",
@@ -72,7 +73,10 @@ def run_benchmarks(path, game, options, scratch):
             raise Failure(f"{path.name}: {entry['name']}: {entry.get('error_message')}")
         if entry.get("aggregate_name") == "median":
             scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
-            medians[entry["run_name"]] = entry["real_time"] * scale
+            # A name may carry how it was timed ("playFrame/process_time/real_time").
+            name = entry["run_name"].split("/")[0]
+            medians[name] = entry["real_time"] * scale
+            medians[name + ".cpu"] = entry["cpu_time"] * scale
     return medians
 
 
@@ -241,9 +245,7 @@ def machine():
                 break
     with open("/proc/meminfo") as meminfo:
         memory = int(meminfo.readline().split()[1]) / 1024 / 1024
-    load = os.getloadavg()[0]
-    return (f"{os.cpu_count()} x {model}, {memory:.0f} GB RAM, {platform.system()} "
-            f"{platform.release()}; load average {load:.1f} at the start")
+    return f"{os.cpu_count()} x {model}, {memory:.0f} GB RAM, {platform.system()} {platform.release()}"
 
 
 def verdict(*checks):
@@ -257,6 +259,7 @@ def main():
     if not (game / "sprites" / "guy.tga").exists():
         raise Failure(f"no built game folder at {game}: build first")
     header = machine()
+    load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory(prefix="vornhale-bench-") as folder:
         scratch = Path(folder)
         play = run_benchmarks(program(build, "vornhale_bench_play"), game, options, scratch)
@@ -283,6 +286,8 @@ def main():
         ("Play frame with OpenGL (llvmpipe), glFinish", f"{gl['playFrame'] * 1e3:.2f} ms",
          "<= 2.5 ms and <= 3 x", f"{frame_ratio:.2f} x",
          verdict(gl["playFrame"] <= 2.5e-3, frame_ratio <= 3.0)),
+        ("... its CPU time, every thread of the rasteriser together",
+         f"{gl['playFrame.cpu'] * 1e3:.2f} ms", "", "", ""),
         ("Bare GLFW window: start to first swap", f"{bare_start:.3f} s", "", "1", ""),
         ("Game: start to first swapped frame", f"{game_start:.3f} s", "<= 0.4 s and <= 2 x",
          f"{start_ratio:.2f} x", verdict(game_start <= 0.4, start_ratio <= 2.0)),
@@ -292,8 +297,9 @@ def main():
          "", verdict(peak <= 120 * 2**20)),
     ]
     mode = "quick run (rough figures)" if args.quick else "full run"
-    print(f"Machine: {header}. {mode}; medians of {options['repetitions']} benchmark "
-          f"repetitions and {options['launches']} launches.\n")
+    print(f"Machine: {header}.\n{mode}, medians of {options['repetitions']} benchmark "
+          f"repetitions and {options['launches']} launches; load average "
+          f"{load_before:.1f} before, {os.getloadavg()[0]:.1f} after.\n")
     print("| Figure | Measured | Target | Ratio | Result |")
     print("|---|---|---|---|---|")
     for row in rows:
