@@ -201,13 +201,17 @@ def measure_play(build, game, display, cpu_seconds, scratch):
                 raise Failure("the game did not start within 60 s")
             time.sleep(0.05)
         display.tool("xdotool", "windowfocus", "--sync", window[0])
-        # The story's prompt shows 1.5 s after each page turns; 'Z' then turns the page.
-        for _ in range(3):
+        # The story's prompt shows 1.5 s after each page turns; 'Z' then turns the page. A busy
+        # machine may miss a press, so the pages are turned until play shows (a press too many
+        # only makes the figure jump).
+        for press in range(8):
+            if press >= 3 and not story_showing(display, game, scratch):
+                break
             time.sleep(1.8)
             hold_key(display, "z", 0.15)
-        time.sleep(0.5)
-        if story_showing(display, game, scratch):
+        else:
             raise Failure("the game is still in the story after paging chapter one")
+        time.sleep(0.5)
         display.tool("xdotool", "keydown", "Right")
         time.sleep(0.5)
         cpu_before, wall_before = process_cpu_seconds(game_process.pid), time.monotonic()
