@@ -29,10 +29,11 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 1
 fi
 
-# The build compiles the game's logic and the common tests once for each build of the game. The
-# logic is checked in both, since the editor switch decides which branches the analyzer follows;
-# a test file only once, since the switch reaches the tests through plain conditions that
-# clang-tidy reads either way. The fuzz targets exist only in the clang fuzzing configuration, so
+# The build compiles the game's logic and the common tests once for each build of the game. Each
+# file is checked once, in the editor's build where it has one, which nearly halves the time: the
+# editor build compiles every source of the player's, and the switch reaches the code only through
+# editorBuild in conditions whose branches clang-tidy reads in either build (only the analyzer
+# follows just the editor's). The fuzz targets exist only in the clang fuzzing configuration, so
 # they are added here with the flags of the player's test support, less the fuzzer
 # instrumentation, which clang-tidy does not need.
 database=$(mktemp -d)
@@ -40,18 +41,18 @@ trap 'rm -rf "$database"' EXIT
 python3 - "$build/compile_commands.json" "$database/compile_commands.json" "$root" <<'EOF'
 import json, pathlib, sys
 source, target, root = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+def flags(entry):
+    return entry.get("command") or " ".join(entry["arguments"])
 every = json.load(open(source))
-entries, seen = [], set()
+chosen = {}
 for entry in every:
-    tests = entry["file"].startswith(str(root / "tests"))
-    if tests and entry["file"] in seen:
-        continue
-    seen.add(entry["file"])
-    entries.append(entry)
+    if entry["file"] not in chosen or "VORNHALE_EDITOR=1" in flags(entry):
+        chosen[entry["file"]] = entry
+entries = list(chosen.values())
 template = next(e for e in every
                 if e["file"].endswith("tests/support/test_game.cpp")
-                and "VORNHALE_EDITOR=0" in e.get("command", " ".join(e.get("arguments", []))))
-command = template.get("command") or " ".join(template["arguments"])
+                and "VORNHALE_EDITOR=0" in flags(e))
+command = flags(template)
 fuzz = root / "tests" / "fuzz"
 for path in sorted(fuzz.glob("*.cpp")):
     entries.append({
