@@ -43,6 +43,8 @@ class BenchScene {
   // One play step as the loop runs it, then the crumbs and puffs are kept up to their counts.
   void step();
   void drawFrame() { loop_.drawFrame(); }
+  // The play frame's backmost picture, which covers the whole view.
+  const SpriteSheet& backdrop() const { return loop_.spaceSheet; }
 
   std::size_t crumbsAlive() const;
   std::size_t puffsAlive() const;

@@ -69,6 +69,17 @@ void playFrame(benchmark::State& state) {
 }
 BENCHMARK(playFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The least any play frame draws: the backdrop alone, one textured texel on every pixel.
+void backdropFrame(benchmark::State& state) {
+  GlScene& game = glScene();
+  for (auto _ : state) {
+    game.renderer.beginFrame();
+    game.renderer.drawFrame(game.scene.backdrop(), 0, 0, 1, false);
+    glFinish();
+  }
+}
+BENCHMARK(backdropFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

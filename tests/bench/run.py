@@ -277,6 +277,7 @@ def main():
 
     step = play["playStep"]
     frame_ratio = gl["playFrame"] / gl["bareFrame"]
+    backdrop_ratio = gl["backdropFrame"] / gl["bareFrame"]
     start_ratio = game_start / bare_start
     rows = [
         ("Play step (player and world tick), 200 crumbs and 20 puffs", f"{step * 1e6:.2f} us",
@@ -292,6 +293,10 @@ def main():
          verdict(gl["playFrame"] <= 2.5e-3, frame_ratio <= 3.0)),
         ("... its CPU time, every thread of the rasteriser together",
          f"{gl['playFrame.cpu'] * 1e3:.2f} ms", "", "", ""),
+        ("Backdrop alone (one full-view picture), glFinish", f"{gl['backdropFrame'] * 1e3:.2f} ms",
+         "", f"{backdrop_ratio:.2f} x", ""),
+        ("... its CPU time: 60 a second take this share of a core",
+         f"{gl['backdropFrame.cpu'] * 1e3:.2f} ms", "", f"{gl['backdropFrame.cpu'] * 60:.2f}", ""),
         ("Bare GLFW window: start to first swap", f"{bare_start:.3f} s", "", "1", ""),
         ("Game: start to first swapped frame", f"{game_start:.3f} s", "<= 0.4 s and <= 2 x",
          f"{start_ratio:.2f} x", verdict(game_start <= 0.4, start_ratio <= 2.0)),
