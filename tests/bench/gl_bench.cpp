@@ -7,12 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/gl_renderer.h"
+#include "bench_main.h"
 #include "bench_scene.h"
 
 namespace {
@@ -83,18 +84,5 @@ BENCHMARK(backdropFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr << "usage: " << argv[0] << " [GAME_FOLDER] [--benchmark_... options]" << std::endl;
-    return 1;
-  }
-  if (argc == 2) gameFolder = argv[1];
-  try {
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception& error) {
-    std::cerr << error.what() << std::endl;
-    return 1;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarkProgram(argc, argv, gameFolder);
 }

@@ -4,10 +4,11 @@
 //   vornhale_bench_play GAME_FOLDER [--benchmark_... options]
 #include <benchmark/benchmark.h>
 
-#include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/game_state.h"
+#include "bench_main.h"
 #include "bench_scene.h"
 #include "recording_renderer.h"
 #include "world/tile_map.h"
@@ -71,18 +72,5 @@ BENCHMARK(worldRecorded);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::cerr << "usage: " << argv[0] << " [GAME_FOLDER] [--benchmark_... options]" << std::endl;
-    return 1;
-  }
-  if (argc == 2) gameFolder = argv[1];
-  try {
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception& error) {
-    std::cerr << error.what() << std::endl;
-    return 1;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarkProgram(argc, argv, gameFolder);
 }
