@@ -28,10 +28,39 @@ constexpr int displayHeight = 600;
 // terminate.
 GLFWwindow* window = nullptr;
 
+// The gamepad as the last swap's event pass found it: like the keys, it stays the same through
+// every step of a pass, and the devices are read once a frame rather than at every query.
+GamepadState pad;
+
 // The 400 x 300 view always fills the whole framebuffer, which a full screen larger than
 // 800 x 600 makes larger than asked for.
 void fitViewport(GLFWwindow*, int width, int height) {
   glViewport(0, 0, width, height);
+}
+
+// The first connected gamepad as it is now.
+GamepadState readGamepad() {
+  for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
+    GLFWgamepadstate state{};
+    if (glfwJoystickIsGamepad(joystick) != GLFW_TRUE ||
+        glfwGetGamepadState(joystick, &state) != GLFW_TRUE)
+      continue;
+    const auto held = [&state](int button) { return state.buttons[button] == GLFW_PRESS; };
+    GamepadState found;
+    found.connected = true;
+    found.stickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    // The library's stick y grows downward.
+    found.stickY = -state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    found.south = held(GLFW_GAMEPAD_BUTTON_A);
+    found.leftShoulder = held(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
+    found.rightShoulder = held(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
+    found.padLeft = held(GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
+    found.padRight = held(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
+    found.padUp = held(GLFW_GAMEPAD_BUTTON_DPAD_UP);
+    found.padDown = held(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
+    return found;
+  }
+  return {};
 }
 
 }  // namespace
@@ -77,28 +106,7 @@ MousePosition GlfwPlatform::mousePosition() {
 }
 
 GamepadState GlfwPlatform::gamepad() {
-  if (window == nullptr) return {};
-  for (int joystick = GLFW_JOYSTICK_1; joystick <= GLFW_JOYSTICK_LAST; ++joystick) {
-    GLFWgamepadstate state{};
-    if (glfwJoystickIsGamepad(joystick) != GLFW_TRUE ||
-        glfwGetGamepadState(joystick, &state) != GLFW_TRUE)
-      continue;
-    const auto held = [&state](int button) { return state.buttons[button] == GLFW_PRESS; };
-    GamepadState pad;
-    pad.connected = true;
-    pad.stickX = state.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
-    // The library's stick y grows downward.
-    pad.stickY = -state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
-    pad.south = held(GLFW_GAMEPAD_BUTTON_A);
-    pad.leftShoulder = held(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
-    pad.rightShoulder = held(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
-    pad.padLeft = held(GLFW_GAMEPAD_BUTTON_DPAD_LEFT);
-    pad.padRight = held(GLFW_GAMEPAD_BUTTON_DPAD_RIGHT);
-    pad.padUp = held(GLFW_GAMEPAD_BUTTON_DPAD_UP);
-    pad.padDown = held(GLFW_GAMEPAD_BUTTON_DPAD_DOWN);
-    return pad;
-  }
-  return {};
+  return pad;
 }
 
 double GlfwPlatform::time() {
@@ -116,9 +124,11 @@ void GlfwPlatform::sleep(double seconds) {
 void GlfwPlatform::swapBuffers() {
   if (window != nullptr) glfwSwapBuffers(window);
   glfwPollEvents();
+  pad = window != nullptr ? readGamepad() : GamepadState{};
 }
 
 void GlfwPlatform::terminate() {
   glfwTerminate();
   window = nullptr;
+  pad = {};
 }
