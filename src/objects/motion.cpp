@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -69,16 +70,11 @@ GameObject::RestInputs GameObject::restInputs() const {
 bool GameObject::stillAtRest() const {
   if (!rest_.known || !onGround || !zeroBits(vx) || !zeroBits(vy)) return false;
   // Bit for bit, field by field and without stopping early, which takes only a few cycles.
-  const RestInputs& then = rest_.inputs;
-  const auto differs = [](double now, double before) {
-    return std::bit_cast<std::uint64_t>(now) ^ std::bit_cast<std::uint64_t>(before);
-  };
-  const std::uint64_t difference =
-      differs(x, then[0]) | differs(y, then[1]) | differs(mass, then[2]) | differs(size, then[3]) |
-      differs(friction, then[4]) | differs(extentLeft, then[5]) | differs(extentRight, then[6]) |
-      differs(extentUp, then[7]) | differs(extentDown, then[8]) |
-      differs(gameState.gravity, then[9]) | differs(gameState.airDrag, then[10]) |
-      differs(gameState.airDensity, then[11]) | differs(gameState.groundGrip, then[12]);
+  const RestInputs now = restInputs();
+  std::uint64_t difference = 0;
+  for (std::size_t k = 0; k < now.size(); ++k)
+    difference |=
+        std::bit_cast<std::uint64_t>(now[k]) ^ std::bit_cast<std::uint64_t>(rest_.inputs[k]);
   // The cell the object stood on then: while it is solid, the row below the object is blocked.
   return difference == 0 && tileSolidIn(gameState.tileMap, rest_.floorRow, rest_.floorColumn);
 }
