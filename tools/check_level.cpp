@@ -22,9 +22,9 @@
 #include <system_error>
 
 #include "app/game_state.h"
-#include "app/renderer.h"
 #include "app/setup.h"
 #include "level_search.h"
+#include "platform/renderer.h"
 #include "world/object_file.h"
 #include "world/world_image.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/game_state.h"
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "player/character.h"
 
 namespace level {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 // The figure and the story answer to the keyboard and to a gamepad alike. The pad stands in for
 // the keys the figure uses; quitting and the editor's keys stay on the keyboard only.

@@ -1,17 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "app/renderer.h"
-#include "app/sprite_sheet.h"
+#include "platform/renderer.h"
+#include "platform/sprite_sheet.h"
 
 // Opens the window (editor) or the full screen (game) and sets the fixed drawing state.
 void openDisplay();
-
-// Decodes a picture file; nothing when it is missing, damaged or unreasonably large.
-std::optional<Image> decodePicture(const std::string& fileName);
 
 // Turns a picture file into a texture. A picture that cannot be loaded ends the program with
 // "Image file failed to load correctly: " and the file name, and status -1.

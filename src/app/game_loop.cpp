@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "app/build_mode.h"
-#include "app/conversions.h"
 #include "app/display.h"
 #include "app/game_state.h"
-#include "app/platform.h"
-#include "app/renderer.h"
 #include "app/setup.h"
 #include "editor/editor.h"
+#include "platform/conversions.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
 #include "world/tile_map.h"
 
 namespace {

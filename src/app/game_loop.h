@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sprite_sheet.h"
+#include "platform/sprite_sheet.h"
 
 // The program: start-up, the fixed-step loop and shutdown. It owns the sheets of the figure, the
 // backgrounds and the story prompt, which the objects point at, so it must not move.

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/sound.h"
-#include "app/sprite_sheet.h"
 #include "objects/love_bird.h"
+#include "platform/sprite_sheet.h"
 #include "player/character.h"
 #include "player/memory.h"
 #include "player/story.h"

@@ -1,19 +1,6 @@
 #pragma once
 
-#include <string>
-
-// A loaded sound, reusable and played once per call. A source that failed to load plays nothing.
-using SoundSource = int;
-inline constexpr SoundSource noSound = -1;
-
-class SoundEngine {
- public:
-  virtual ~SoundEngine() = default;
-  // Decodes the whole file into memory.
-  virtual SoundSource addSoundSource(const std::string& fileName) = 0;
-  // Starts the sound once, not looped; returns at once and overlaps any other plays.
-  virtual void playSound(SoundSource source) = 0;
-};
+#include "platform/sound_engine.h"
 
 // Plays through the game's engine; silent when there is none.
 void playSound(SoundSource source);

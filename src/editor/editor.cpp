@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "app/game_state.h"
-#include "app/platform.h"
-#include "app/renderer.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
 #include "world/object_file.h"
 #include "world/safe_file.h"
 #include "world/tile_map.h"

@@ -1,7 +1,7 @@
 #include "objects/game_object.h"
 
-#include "app/conversions.h"
 #include "app/display.h"
+#include "platform/conversions.h"
 
 GameObject::GameObject(const GameObject& other) {
   *this = other;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/sprite_sheet.h"
+#include "platform/sprite_sheet.h"
 
 // The shared record of everything that lives in the world: the figure, the memories, the story,
 // the love bird and the short-lived puffs and crumbs. An object owns its children, the effects

@@ -8,9 +8,9 @@
 #include "app/build_mode.h"
 #include "app/controls.h"
 #include "app/game_state.h"
-#include "app/platform.h"
 #include "app/sound.h"
 #include "objects/puff.h"
+#include "platform/platform.h"
 
 namespace {
 // First frames of the airborne cycles; the figure sheet shows them as frames 22 and 25.

@@ -6,7 +6,7 @@
 #include "app/controls.h"
 #include "app/display.h"
 #include "app/game_state.h"
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace {
 // Steps a page is shown before its prompt appears; the editor pages quickly past the story.

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/sprite_sheet.h"
 #include "objects/game_object.h"
+#include "platform/sprite_sheet.h"
 
 // The story told in nine full-screen pictures, three chapters of three, paged with 'Z'. The page
 // lives in `frame`, the prompt's visibility in `visible` and the prompt sheet in `effectSheet`.

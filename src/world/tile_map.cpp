@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/conversions.h"
 #include "app/display.h"
 #include "app/game_state.h"
 #include "app/sound.h"
+#include "platform/conversions.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/conversions.h"
-#include "app/sprite_sheet.h"
+#include "platform/conversions.h"
+#include "platform/sprite_sheet.h"
 
 // The world: 500 x 500 cells of 16 x 16 pixels, cell (row r, column c) at element r * 500 + c,
 // rows counted upward from the bottom of the world.

@@ -3,9 +3,9 @@
 // monotonic clock in seconds, as the start-up probe does, so the two can be compared.
 #include <iostream>
 
-#include "app/gl_renderer.h"
-#include "app/glfw_platform.h"
 #include "monotonic_seconds.h"
+#include "platform/gl_renderer.h"
+#include "platform/glfw_platform.h"
 
 int main() {
   GlfwPlatform platform;

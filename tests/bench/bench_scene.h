@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/game_loop.h"
-#include "app/platform.h"
-#include "app/renderer.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
 
 // The scene every in-process benchmark measures: the shipped world and pictures, in play at the
 // player's start, with 200 crumbs (twenty thrown by each memory, as a collection throws them)

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/gl_renderer.h"
 #include "bench_main.h"
 #include "bench_scene.h"
+#include "platform/gl_renderer.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "app/game_loop.h"
-#include "app/gl_renderer.h"
-#include "app/glfw_platform.h"
-#include "app/platform.h"
-#include "app/renderer.h"
-#include "app/sdl_sound_engine.h"
 #include "app/setup.h"
 #include "monotonic_seconds.h"
+#include "platform/gl_renderer.h"
+#include "platform/glfw_platform.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
+#include "platform/sdl_sound_engine.h"
 
 int main() {
   GlfwPlatform glfwPlatform;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/build_mode.h"
-#include "app/display.h"
 #include "app/game_loop.h"
 #include "app/game_state.h"
 #include "app/setup.h"
+#include "platform/picture_file.h"
 #include "test_game.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "platform/picture_file.h"
 #include "test_game.h"
 
 namespace {

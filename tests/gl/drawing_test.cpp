@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/gl_renderer.h"
+#include "platform/gl_renderer.h"
 
 namespace {
 

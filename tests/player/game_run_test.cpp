@@ -4,7 +4,7 @@
 
 #include "app/game_loop.h"
 #include "app/game_state.h"
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "play_field.h"
 #include "test_game.h"
 #include "world/object_file.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/sdl_sound_engine.h"
 #include "ogg_writer.h"
+#include "platform/sdl_sound_engine.h"
 
 namespace {
 

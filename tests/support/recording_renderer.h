@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/renderer.h"
+#include "platform/renderer.h"
 
 // Records what the game draws instead of drawing it.
 class RecordingRenderer final : public Renderer {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound.h"
+#include "platform/sound_engine.h"
 
 // Records the sounds the game adds and plays. Sources are numbered from 0 in the order added.
 class RecordingSoundEngine final : public SoundEngine {

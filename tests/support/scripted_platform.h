@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 // A platform whose keys, mouse, gamepad and clock the test sets. sleep() and swapBuffers() move
 // the clock forward by the given amount and by swapSeconds, so the loop can run without a real

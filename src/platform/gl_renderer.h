@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/renderer.h"
+#include "platform/renderer.h"
 
 // Immediate-mode OpenGL drawing.
 class GlRenderer final : public Renderer {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/sound.h"
+#include "platform/sound_engine.h"
 
 // Sound through SDL_mixer; falls back to a silent output when there is no audio device.
 // The output is opened, and files are decoded as soon as they are added, on threads of the

@@ -1,4 +1,4 @@
-#include "app/gl_renderer.h"
+#include "platform/gl_renderer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

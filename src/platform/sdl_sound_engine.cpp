@@ -1,4 +1,4 @@
-#include "app/sdl_sound_engine.h"
+#include "platform/sdl_sound_engine.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sprite_sheet.h"
+#include "platform/sprite_sheet.h"
 
 // A decoded picture: RGBA bytes, bottom row first, alpha 255 where the file has none.
 struct Image {

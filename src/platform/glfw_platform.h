@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 // The real window, keyboard, mouse and clock.
 class GlfwPlatform final : public Platform {

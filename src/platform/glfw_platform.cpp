@@ -1,11 +1,11 @@
-#include "app/glfw_platform.h"
+#include "platform/glfw_platform.h"
 
 #include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <thread>
 
-#include "app/conversions.h"
+#include "platform/conversions.h"
 
 namespace {
 

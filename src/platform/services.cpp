@@ -1,7 +1,7 @@
 #include <cassert>
 
-#include "app/platform.h"
-#include "app/renderer.h"
+#include "platform/platform.h"
+#include "platform/renderer.h"
 
 namespace {
 Platform* currentPlatform = nullptr;
