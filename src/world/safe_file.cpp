@@ -105,7 +105,7 @@ void removeTemps(const std::vector<FileContents>& files, std::size_t from) {
 
 }  // namespace
 
-SaveResult replaceFiles(const std::vector<FileContents>& files) {
+SaveResult replaceFiles(const std::vector<FileContents>& files, Backup backup) {
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (const int error = writeSynced(pendingPathFor(files[k].path), files[k].bytes); error != 0) {
       removeTemps(files, 0);
@@ -114,6 +114,7 @@ SaveResult replaceFiles(const std::vector<FileContents>& files) {
   }
 
   for (const FileContents& file : files) {
+    if (backup == Backup::None) break;
     const std::string key = absolutePath(file.path);
     if (replacedThisRun().contains(key)) continue;
     std::error_code ignored;

@@ -16,10 +16,18 @@ struct FileContents {
   std::vector<std::uint8_t> bytes;
 };
 
+// Whether replacing a file keeps the one it replaces.
+enum class Backup {
+  // The first time a run replaces a file, the old one is kept as path + ".bak".
+  FirstThisRun,
+  None,
+};
+
 // Replaces each file whole or not at all: every new version is written beside its file and
 // synced before any of them is renamed into place, so a failure or a crash leaves the old files
-// as they were. The first time a run replaces a file, the old one is kept as path + ".bak".
-SaveResult replaceFiles(const std::vector<FileContents>& files);
+// as they were.
+SaveResult replaceFiles(const std::vector<FileContents>& files,
+                        Backup backup = Backup::FirstThisRun);
 
 // Where this process writes the new version of a file before renaming it into place.
 std::string pendingPathFor(const std::string& path);

@@ -105,4 +105,12 @@ TEST_F(SafeFile, SeveralFilesAreReplacedTogether) {
   EXPECT_EQ(filesIn("data"), (std::vector<std::string>{"objects", "objects.bak", "world.tga"}));
 }
 
+TEST_F(SafeFile, AReplacementWithoutBackupKeepsNoOldFile) {
+  writeFile("data/objects", "old objects");
+  const SaveResult result = replaceFiles({{"data/objects", Bytes{'n', 'e', 'w'}}}, Backup::None);
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(readFile("data/objects"), "new");
+  EXPECT_EQ(filesIn("data"), (std::vector<std::string>{"objects"}));
+}
+
 }  // namespace
