@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/conversions.h"
+#include "platform/key_layout.h"
 
 namespace {
 
@@ -32,10 +33,26 @@ GLFWwindow* window = nullptr;
 // every step of a pass, and the devices are read once a frame rather than at every query.
 GamepadState pad;
 
+// Where the letter and digit keys are, as the last swap's event pass found them. The library
+// tells of no change of layout, but names the keys by the layout in use; reading those names
+// after every event pass takes a few microseconds and follows a layout switched at any time.
+KeyLayout layout;
+
 // The 400 x 300 view always fills the whole framebuffer, which a full screen larger than
 // 800 x 600 makes larger than asked for.
 void fitViewport(GLFWwindow*, int width, int height) {
   glViewport(0, 0, width, height);
+}
+
+// What every key of the main block prints now. A position that this keyboard lacks is skipped:
+// the library reports asking for its name as an error.
+KeyLayout readLayout() {
+  KeyLayout now;
+  for (int position = GLFW_KEY_APOSTROPHE; position <= GLFW_KEY_WORLD_2; ++position) {
+    if (glfwGetKeyScancode(position) < 0) continue;
+    if (const char* const printed = glfwGetKeyName(position, 0)) now.add(position, printed);
+  }
+  return now;
 }
 
 // The first connected gamepad as it is now.
@@ -83,6 +100,7 @@ void GlfwPlatform::openDisplay(DisplayMode mode) {
   glfwGetFramebufferSize(window, &width, &height);
   fitViewport(window, width, height);
   glfwSetFramebufferSizeCallback(window, fitViewport);
+  layout = readLayout();
 }
 
 bool GlfwPlatform::windowOpen() {
@@ -90,7 +108,7 @@ bool GlfwPlatform::windowOpen() {
 }
 
 bool GlfwPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+  return window != nullptr && glfwGetKey(window, layout.position(key)) == GLFW_PRESS;
 }
 
 bool GlfwPlatform::mouseButtonDown(int button) {
@@ -125,10 +143,12 @@ void GlfwPlatform::swapBuffers() {
   if (window != nullptr) glfwSwapBuffers(window);
   glfwPollEvents();
   pad = window != nullptr ? readGamepad() : GamepadState{};
+  layout = window != nullptr ? readLayout() : KeyLayout{};
 }
 
 void GlfwPlatform::terminate() {
   glfwTerminate();
   window = nullptr;
   pad = {};
+  layout = {};
 }

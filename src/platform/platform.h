@@ -4,7 +4,9 @@
 // same against the real window and against a scripted stand-in in the tests.
 
 namespace key {
-// Key numbers as the window library reports them.
+// Key numbers as the window library numbers keys: by their place on a US keyboard. The arrows,
+// Tab, Escape and the F keys are read at that place; a letter or a digit names the key that
+// prints it on the keyboard's layout, wherever that key is (platform/key_layout.h).
 inline constexpr int Escape = 256;
 inline constexpr int Tab = 258;
 inline constexpr int Right = 262;
