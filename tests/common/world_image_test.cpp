@@ -222,25 +222,12 @@ struct Layout {
 // The pattern grid saved as an image editor might save it: the table's colours with another
 // green and an alpha that changes from pixel to pixel, neither of which may count.
 Bytes pictureFile(const Layout& layout) {
-  Bytes bytes{static_cast<std::uint8_t>(layout.imageId.size()),
-              0,
-              layout.type,
-              0,
-              0,
-              0,
-              0,
-              0,
-              0,
-              0,
-              0,
-              0,
-              0xF4,
-              1,
-              0xF4,
-              1,
-              layout.depth,
-              layout.descriptor};
-  bytes.insert(bytes.end(), layout.imageId.begin(), layout.imageId.end());
+  Bytes bytes = header;
+  bytes[0] = static_cast<std::uint8_t>(layout.imageId.size());
+  bytes[2] = layout.type;
+  bytes[16] = layout.depth;
+  bytes[17] = layout.descriptor;
+  for (const char letter : layout.imageId) bytes.push_back(static_cast<std::uint8_t>(letter));
   const std::uint8_t reds[] = {0, 46, 56, 37, 86, 95, 43};
   const std::size_t pixelSize = layout.depth / 8;
   const bool topFirst = (layout.descriptor & 0x20) != 0;
