@@ -8,7 +8,8 @@
 inline constexpr const char* objectFilePath = "data/objects";
 
 // Reads the player's start, the love bird's and the memories' positions from "data/objects";
-// every value the file does not wholly hold keeps what it had.
+// every value the file does not wholly hold keeps what it had. A file that cannot be read or is cut
+// short is named in one console line.
 void loadObjects(double& startX, double& startY);
 
 // The 192 bytes of the object file for the current positions and the given player position.

@@ -167,6 +167,7 @@ TEST(Setup, AMissingPictureEndsStartUpWithItsNameAndStatusMinusOne) {
                {"sprites/spoilers/spoilers4.tga", driver}};
   for (const auto& c : cases) {
     TestGame game;
+    writeWholeDataFiles();
     std::filesystem::remove(game.folder / c.picture);
     EXPECT_EXIT(
         {

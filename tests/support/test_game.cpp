@@ -7,6 +7,8 @@
 
 #include "app/game_state.h"
 #include "app/setup.h"
+#include "world/object_file.h"
+#include "world/world_image.h"
 
 const std::vector<std::string>& cataloguePictures() {
   static const std::vector<std::string> pictures = [] {
@@ -31,6 +33,16 @@ void writeTinyPicture(const std::filesystem::path& path) {
                                  0, 1, 0, 1, 0, 32, 8, 40, 80, 120, 255};
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+void writeWholeDataFiles() {
+  gameState.tileMap.assign(gameState.tileMap.size(), Empty);
+  for (const FileContents& file : {FileContents{worldImagePath, worldImageBytes()},
+                                   FileContents{objectFilePath, objectFileBytes(800.0, 4800.0)}}) {
+    std::ofstream out(file.path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
+  }
 }
 
 TestGame::TestGame() {

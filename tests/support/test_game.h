@@ -14,6 +14,10 @@ const std::vector<std::string>& cataloguePictures();
 // Writes a tiny valid TGA picture.
 void writeTinyPicture(const std::filesystem::path& path);
 
+// Writes whole data files into "data/": a world of empty cells and the object file of the current
+// positions, with the figure at the default start, so that a start reports nothing about them.
+void writeWholeDataFiles();
+
 // A fresh game for one test: new game state, scripted platform, recording renderer and sound,
 // and a temporary game folder (tiny pictures for the whole catalogue, an empty data folder)
 // that is the working directory for the life of the object.
