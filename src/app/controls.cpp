@@ -1,5 +1,7 @@
 #include "app/controls.h"
 
+#include "app/build_mode.h"
+
 bool padHolds(const GamepadState& pad, int key) {
   if (!pad.connected) return false;
   switch (key) {
@@ -20,6 +22,20 @@ bool padHolds(const GamepadState& pad, int key) {
   }
 }
 
+bool controlHeld() {
+  return keyDown(key::LeftControl) || keyDown(key::RightControl);
+}
+
+bool shiftHeld() {
+  return keyDown(key::LeftShift) || keyDown(key::RightShift);
+}
+
+bool gameKeyDown(int key) {
+  const bool letter = key >= 'A' && key <= 'Z';
+  if (editorBuild && letter && controlHeld()) return false;
+  return keyDown(key);
+}
+
 bool controlDown(int key) {
-  return keyDown(key) || padHolds(platform().gamepad(), key);
+  return gameKeyDown(key) || padHolds(platform().gamepad(), key);
 }
