@@ -44,8 +44,8 @@ std::array<double*, valueCount> fileTargets(double& startX, double& startY) {
 }
 }  // namespace
 
-void loadObjects(double& startX, double& startY) {
-  std::ifstream in(objectFilePath, std::ios::binary);
+void loadObjects(double& startX, double& startY, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return;
   std::array<char, fileSize> bytes{};
   in.read(bytes.data(), bytes.size());

@@ -49,8 +49,8 @@ struct FileCloser {
 };
 
 // The file's pixel bytes, as many as it has, after the header that is never looked at.
-std::vector<std::uint8_t> readPixelBytes() {
-  const std::unique_ptr<std::FILE, FileCloser> file{std::fopen(worldImagePath, "rb")};
+std::vector<std::uint8_t> readPixelBytes(const std::string& path) {
+  const std::unique_ptr<std::FILE, FileCloser> file{std::fopen(path.c_str(), "rb")};
   if (!file) return {};
   std::vector<std::uint8_t> bytes(headerSize + pixelBytes);
   const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
@@ -62,9 +62,9 @@ std::vector<std::uint8_t> readPixelBytes() {
 
 }  // namespace
 
-void loadWorldImage() {
+void loadWorldImage(const std::string& path) {
   sizeWorldBuffers();
-  const std::vector<std::uint8_t> bytes = readPixelBytes();
+  const std::vector<std::uint8_t> bytes = readPixelBytes(path);
   // A byte the file does not have reads as -1, which no tile code stands for.
   const auto byteAt = [&bytes](std::size_t index) {
     return index < bytes.size() ? std::int32_t{bytes[index]} : std::int32_t{-1};
