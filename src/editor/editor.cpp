@@ -94,10 +94,13 @@ void editorStep(int px, int py, double playerX, double playerY) {
   const std::int64_t my = mousePosition.y;
   const std::int64_t cursorX = px + mx / 2 - halfViewWidth;
   const std::int64_t cursorY = py - my / 2 + halfViewHeight;
+  // The view is centred one tile above the figure's position, so the point under the pointer is
+  // one tile above the cursor point; the cell's row below makes up for it with its + 1.
+  const std::int64_t pointerY = cursorY + tileSize;
 
   for (int k = 0; k < memoryKeys; ++k)
     if (keyDown(key::F1 + k))
-      gameState.memories[k] = Memory(static_cast<double>(cursorX), static_cast<double>(cursorY));
+      gameState.memories[k] = Memory(static_cast<double>(cursorX), static_cast<double>(pointerY));
 
   const std::int64_t column = cursorX / tileSize;
   const std::int64_t row = cursorY / tileSize + 1;

@@ -46,7 +46,7 @@ std::uint8_t redOfCell(const Bytes& world, int row, int column) {
 
 TEST_F(EditorTest, SaveWritesBothFilesWithEverythingDoneEarlierInTheSameStep) {
   gameState.editorBrush = Rock;
-  game.platform.mouse = {420, 280};  // cursor point (818, 4818): row 302, column 51
+  game.platform.mouse = {420, 280};  // under the pointer (818, 4834): row 302, column 51
   game.platform.buttons = {mouse::Left};
   game.platform.press(key::F1 + 1);
   game.platform.press(key::B);
@@ -69,7 +69,7 @@ TEST_F(EditorTest, SaveWritesBothFilesWithEverythingDoneEarlierInTheSameStep) {
   EXPECT_EQ(doubleAt(objects, 16), 816.0);
   EXPECT_EQ(doubleAt(objects, 24), 4832.0);
   EXPECT_EQ(doubleAt(objects, 48), 818.0);
-  EXPECT_EQ(doubleAt(objects, 56), 4818.0);
+  EXPECT_EQ(doubleAt(objects, 56), 4834.0);
 }
 
 TEST_F(EditorTest, HoldingSaveSavesInEveryStep) {
@@ -105,7 +105,7 @@ TEST_F(EditorTest, PlacingMemoryThreeChangesOnlyItsBytesBesidesThePlayersStart) 
   EXPECT_EQ(doubleAt(after, 0), 1208.5);
   EXPECT_EQ(doubleAt(after, 8), 3208.5);
   EXPECT_EQ(doubleAt(after, 80), 1218.0);
-  EXPECT_EQ(doubleAt(after, 88), 3218.0);
+  EXPECT_EQ(doubleAt(after, 88), 3234.0);
 }
 
 // Lowers the largest file this process may write, and ignores the signal that the limit raises,
