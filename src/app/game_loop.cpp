@@ -38,6 +38,7 @@ bool GameLoop::start() {
 
   gameState.story = Story(&presszSheet);
   gameState.player = Character(&guySheet, &puffSheet, startX, startY);
+  if constexpr (editorBuild) startEditor();
 
   // The time spent loading is not caught up.
   simTime = 0.0;
@@ -101,6 +102,7 @@ void GameLoop::drawFrame() const {
 }
 
 void GameLoop::shutdown() {
+  if constexpr (editorBuild) stopEditor(gameState.player.x, gameState.player.y);
   platform().terminate();
   releaseEngine();
 }
