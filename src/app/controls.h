@@ -18,8 +18,9 @@ bool controlHeld();
 bool shiftHeld();
 
 // A key as play and the editor's own keys read it. In the editor, Control turns the letters into
-// commands (Ctrl+Z undoes, Ctrl+S saves), so while it is down no letter key counts as down: Ctrl+Z
-// does not also jump. In the game every key counts as it is.
+// commands (Ctrl+Z undoes, Ctrl+S saves), so a letter pressed while Control is down does not count
+// as down until it has been let go, also when Control goes first: Ctrl+Z does not also jump. In
+// the game every key counts as it is.
 bool gameKeyDown(int key);
 
 // Whether the key is down on the keyboard (as gameKeyDown reads it) or held on the gamepad.

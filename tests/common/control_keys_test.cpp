@@ -30,6 +30,27 @@ TEST(ControlKeys, EitherControlKeySilencesTheLettersInTheEditorOnly) {
     }
 }
 
+TEST(ControlKeys, ALetterPressedWithControlStaysSilentUntilItIsLetGo) {
+  TestGame game;
+  for (const int letter : {A, B, S, Z}) {
+    game.platform.keys = {LeftControl, letter};
+    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
+    game.platform.keys = {letter};  // Control let go first
+    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
+    game.platform.keys = {};
+    EXPECT_FALSE(gameKeyDown(letter));
+    game.platform.keys = {letter};
+    EXPECT_TRUE(gameKeyDown(letter)) << "key " << letter << " pressed again alone";
+    // Held alone, then Control joins: the letter belongs to the command from then on.
+    game.platform.keys = {letter, RightControl};
+    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
+    game.platform.keys = {letter};
+    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
+    game.platform.keys = {};
+    EXPECT_FALSE(gameKeyDown(letter));
+  }
+}
+
 TEST(ControlKeys, ShiftAloneSilencesNothing) {
   TestGame game;
   for (const int key : everyKey) {

@@ -174,10 +174,16 @@ TEST_F(EditorUndo, ControlSSavesOncePerPressAndSAloneInEveryStep) {
   press({key::S}, 5);
   press({key::S}, 5);
   EXPECT_EQ(output.text(), saves(2));
-  // Control let go while 'S' stays down: from then on 'S' saves in every step, as always.
+  // Control let go before 'S', as hands do: 'S' stays part of the command until it is let go.
   game.platform.press(key::S);
   step();
   game.platform.release(key::LeftControl);
+  step(2);
+  EXPECT_EQ(output.text(), saves(3));
+  // 'S' pressed alone saves in every step, as always.
+  game.platform.release(key::S);
+  step();
+  game.platform.press(key::S);
   step(2);
   EXPECT_EQ(output.text(), saves(5));
 }
