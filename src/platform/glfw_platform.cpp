@@ -79,9 +79,10 @@ GamepadState readGamepad() {
 
 GlfwPlatform::GlfwPlatform() {
   // Once only: a second signal, for a program that does not get back to its loop, ends it at once.
+  // A save that the signal interrupts goes on as if nothing had happened.
   struct sigaction action {};
   action.sa_handler = noteStopSignal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
