@@ -62,8 +62,8 @@ TEST_F(EditorTest, PlacingAMemoryReplacesItsWholeState) {
 // Where F1 puts a memory is where the pointer shows it, and in the cell the pointer paints.
 TEST_F(EditorTest, AMemoryShowsUnderThePointerInTheCellThatThePointerPaints) {
   const struct {
-    int px;
-    int py;
+    int px = 0;
+    int py = 0;
     MousePosition mouse;
   } cases[] = {{808, 4808, {400, 300}},  {808, 4808, {0, 0}},    {808, 4808, {799, 599}},
                {1000, 2000, {421, 277}}, {3001, 923, {13, 555}}, {877, 7777, {250, 31}}};

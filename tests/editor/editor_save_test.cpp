@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -151,7 +152,9 @@ TEST_P(EditorSavedStart, IsSavedAndAStartInRockOrOutsideTheWorldIsPointedOut) {
             std::string("SAVING MAP...DONE!\n") + (start.warning ? start.warning : ""));
   const Bytes objects = readFile("data/objects");
   ASSERT_EQ(objects.size(), objectFileSize);
-  EXPECT_EQ(std::memcmp(objects.data(), &start.x, sizeof start.x), 0);
+  // Bit for bit, so that a start that is not a number is also kept as it was.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(doubleAt(objects, 0)),
+            std::bit_cast<std::uint64_t>(start.x));
   EXPECT_EQ(doubleAt(objects, 8), start.y);
 }
 

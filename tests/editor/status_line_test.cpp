@@ -84,7 +84,7 @@ Reachability reachableBut(const std::vector<int>& memories, bool loveBird) {
 TEST(StatusText, NamesTheMemoriesThatCannotBeReachedByTheirKeys) {
   const struct {
     Reachability reachability;
-    const char* expected;
+    const char* expected = nullptr;
   } cases[] = {
       {reachableBut({}, true), "all 10 memories reachable, love bird reachable"},
       {reachableBut({}, false), "all 10 memories reachable, love bird not reachable"},
@@ -158,6 +158,7 @@ class ShownStatusLine : public EditorTest {
       pen += font::frameWidth;
     }
     std::vector<std::string> result;
+    result.reserve(lines.size());
     for (const auto& [y, line] : lines) result.push_back(line);
     return result;
   }
