@@ -21,7 +21,8 @@ inline constexpr int recoveryDelay = 120;
 class RecoveryFiles {
  public:
   // Takes the world as it is now to be the saved one, and looks for files an earlier run left;
-  // true when it found some, which stay untouched until they are loaded or replaced.
+  // true when it found some. They stay as they are until they are loaded, an edit of this run
+  // replaces them, or a save removes them.
   bool start(std::uint64_t revision);
 
   // Whether an earlier run's files wait to be loaded.
