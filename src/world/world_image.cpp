@@ -93,13 +93,13 @@ std::string sizeText(int width, int height) {
 
 }  // namespace
 
-void loadWorldImage() {
+void loadWorldImage(const std::string& path) {
   sizeWorldBuffers();
-  const FileStart file = readFileStart(worldImagePath, fileSize);
+  const FileStart file = readFileStart(path, fileSize);
   if (file.error != 0) {
-    reportDataFile(worldImagePath, std::string(std::strerror(file.error)) + "; the world is empty");
+    reportDataFile(path, std::string(std::strerror(file.error)) + "; the world is empty");
   } else if (file.bytes.size() >= headerSize && !inWorldLayout(file.bytes)) {
-    const std::optional<Image> picture = decodePicture(worldImagePath);
+    const std::optional<Image> picture = decodePicture(path);
     if (picture && picture->width == worldSize && picture->height == worldSize) {
       readPicture(*picture);
       return;
@@ -107,9 +107,9 @@ void loadWorldImage() {
     const std::string what = picture ? "a " + sizeText(picture->width, picture->height) +
                                            " picture, not " + sizeText(worldSize, worldSize)
                                      : "not a TGA picture the game can read";
-    reportDataFile(worldImagePath, what + "; read as raw pixels from byte 18");
+    reportDataFile(path, what + "; read as raw pixels from byte 18");
   } else if (file.bytes.size() < fileSize) {
-    reportDataFile(worldImagePath, "only " + std::to_string(file.bytes.size()) + " of " +
+    reportDataFile(path, "only " + std::to_string(file.bytes.size()) + " of " +
                                        std::to_string(fileSize) +
                                        " bytes; the cells past them are empty");
   }

@@ -202,6 +202,15 @@ TEST_F(CharacterTest, JumpsAndWalksOnTheKeysThatPrintZAndA) {
   }
 }
 
+// In the editor Ctrl+Z undoes, so it must not also jump; in the game Control changes nothing.
+TEST_F(CharacterTest, ControlZJumpsInTheGameOnly) {
+  for (const int control : {key::LeftControl, key::RightControl}) {
+    placeFigure();
+    hold({control, key::Z});
+    EXPECT_EQ(jumpsIn(30), editorBuild ? 0 : 1) << "control " << control;
+  }
+}
+
 TEST_F(CharacterTest, AboveWalkingSpeedWithAHeldOnlyTheAirSlowsTheFigure) {
   Character& figure = placeFigure(100.0);
   figure.vx = 2.0;
