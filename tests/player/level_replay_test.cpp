@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../../tools/level_search.h"
 #include "app/game_loop.h"
 #include "app/game_state.h"
+#include "level/key_platform.h"
+#include "level/simulator.h"
+#include "level/tour.h"
 #include "test_game.h"
 
 namespace {
