@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "level/move_outcomes.h"
 #include "level/moves.h"
 
 namespace level {
@@ -42,27 +43,27 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
   addNode(start, -1, -1);
   for (std::size_t current = 0; current < result.nodes.size(); ++current) {
     if (allFound()) break;
+    const std::vector<MoveOutcome> outcomes =
+        playMoves(simulator, result.nodes[current].figure, moves);
     for (std::size_t m = 0; m < moves.size(); ++m) {
-      Character figure = result.nodes[current].figure;
-      simulator.touched = 0;
-      const bool rests = simulator.run(figure, moves[m]);
+      const MoveOutcome& outcome = outcomes[m];
       for (std::size_t k = 0; k < memoryCount; ++k) {
-        if ((simulator.touched >> k & 1u) == 0 || result.reaches[k].from >= 0) continue;
+        if ((outcome.touched >> k & 1u) == 0 || result.reaches[k].from >= 0) continue;
         result.reaches[k] = {static_cast<int>(current), static_cast<int>(m)};
         reached |= 1u << k;
         if ((goal.anyOf >> k & 1u) != 0) {
           result.stoppedAt = static_cast<int>(k);
-          result.nodes.push_back({figure, static_cast<int>(current), static_cast<int>(m)});
+          result.nodes.push_back({outcome.figure, static_cast<int>(current), static_cast<int>(m)});
           finish();
           return result;
         }
       }
-      if (!rests || !seen.insert(placeKey(figure)).second) continue;
+      if (!outcome.rests || !seen.insert(placeKey(outcome.figure)).second) continue;
       if (result.nodes.size() >= goal.nodeLimit) {
         result.capped = true;
         continue;
       }
-      addNode(figure, static_cast<int>(current), static_cast<int>(m));
+      addNode(outcome.figure, static_cast<int>(current), static_cast<int>(m));
     }
   }
   finish();
