@@ -19,8 +19,8 @@ bool touches(const Character& figure, Point point);
 
 bool resting(const Character& figure);
 
-// Plays keys on one figure at a time with the game's own figure and motion code, and notes which
-// memories the figure touched and which keys it held. The game must be
+// Plays keys on one figure at a time with the game's own figure and motion code, on the calling
+// thread, and notes which memories the figure touched and which keys it held. The game must be
 // set up for the search (see Simulator) while it plays.
 class FigureDriver {
  public:

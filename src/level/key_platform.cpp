@@ -3,7 +3,7 @@
 namespace level {
 
 namespace {
-std::uint8_t heldKeys = 0;
+thread_local std::uint8_t heldKeys = 0;
 }  // namespace
 
 void KeyPlatform::hold(std::uint8_t keys) {

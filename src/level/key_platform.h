@@ -9,10 +9,12 @@ namespace level {
 // The keys held during one step.
 enum KeyBit : std::uint8_t { LeftKey = 1, RightKey = 2, WalkKey = 4, JumpKey = 8 };
 
-// A platform that holds exactly the keys the search chooses and nothing else.
+// A platform that holds exactly the keys the search chooses and nothing else. The keys belong to
+// the calling thread, so that each of the search's threads steers its own figure through the one
+// platform the game reads.
 class KeyPlatform final : public Platform {
  public:
-  // The keys held from now on.
+  // The keys this thread holds from now on.
   static void hold(std::uint8_t keys);
 
   void openDisplay(DisplayMode) override {}

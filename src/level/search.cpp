@@ -2,12 +2,106 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "level/move_outcomes.h"
 #include "level/moves.h"
 
 namespace level {
+
+namespace {
+
+// Plays the moves from resting places on threads of its own and on the search's thread, ahead of
+// the search, which takes their outcomes one place after the other.
+class Expansions {
+ public:
+  Expansions(FigureDriver& caller, int helpers) : caller_(caller) {
+    for (int t = 0; t < helpers; ++t) {
+      auto driver = std::make_unique<FigureDriver>(caller.memories());
+      try {
+        helpers_.emplace_back(
+            [this, &driver = *driver](const std::stop_token& stop) { help(stop, driver); });
+      } catch (const std::system_error&) {
+        break;  // the threads that did start share the work
+      }
+      drivers_.push_back(std::move(driver));
+    }
+  }
+  Expansions(const Expansions&) = delete;
+  Expansions& operator=(const Expansions&) = delete;
+  ~Expansions() { stop(); }
+
+  // The next resting place to expand, in the order of the nodes.
+  void add(const Character& figure) {
+    {
+      const std::lock_guard lock(mutex_);
+      queued_.push_back(figure);
+    }
+    wake_.notify_one();
+  }
+
+  // The moves from place `node` played, by this thread if no other has begun them.
+  std::vector<MoveOutcome> take(std::size_t node) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (const auto found = done_.find(node); found != done_.end()) {
+        std::vector<MoveOutcome> outcomes = std::move(found->second);
+        done_.erase(found);
+        return outcomes;
+      }
+      if (next_ < queued_.size())
+        playNext(lock, caller_);
+      else
+        played_.wait(lock);
+    }
+  }
+
+  // Ends the helpers once their current place is played; the steps they simulated.
+  long long stop() {
+    helpers_.clear();
+    long long steps = 0;
+    for (const auto& driver : drivers_) steps += driver->steps;
+    drivers_.clear();
+    return steps;
+  }
+
+ private:
+  void help(const std::stop_token& stop, FigureDriver& driver) {
+    std::unique_lock lock(mutex_);
+    while (wake_.wait(lock, stop, [&] { return next_ < queued_.size(); })) playNext(lock, driver);
+  }
+
+  // Claims the first place nobody has begun and plays its moves without holding the lock.
+  void playNext(std::unique_lock<std::mutex>& lock, FigureDriver& driver) {
+    const std::size_t node = next_++;
+    const Character figure = queued_[node];
+    lock.unlock();
+    std::vector<MoveOutcome> outcomes = playMoves(driver, figure, standardMoves());
+    lock.lock();
+    done_.emplace(node, std::move(outcomes));
+    played_.notify_one();
+  }
+
+  FigureDriver& caller_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::condition_variable played_;
+  std::vector<Character> queued_;
+  std::size_t next_ = 0;
+  std::map<std::size_t, std::vector<MoveOutcome>> done_;
+  std::vector<std::unique_ptr<FigureDriver>> drivers_;
+  // Last, so that the threads end before what they use goes.
+  std::vector<std::jthread> helpers_;
+};
+
+}  // namespace
 
 std::uint64_t placeKey(const Character& figure) {
   const auto column = static_cast<std::int64_t>(figure.x / 8.0);
@@ -29,12 +123,17 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
   std::uint32_t reached = 0;
   const long long stepsBefore = simulator.steps;
   simulator.recording = false;
+  Expansions expansions(simulator, simulator.threads - 1);
 
   auto addNode = [&](const Character& figure, int parent, int move) {
     result.nodes.push_back({figure, parent, move});
     if (goal.perch && standsBeside(figure, *goal.perch)) result.perchReached = true;
+    expansions.add(figure);
   };
-  auto finish = [&] { result.steps = simulator.steps - stepsBefore; };
+  auto finish = [&] {
+    simulator.steps += expansions.stop();
+    result.steps = simulator.steps - stepsBefore;
+  };
   auto allFound = [&] {
     return goal.untilAllFound && reached == everyMemory && (!goal.perch || result.perchReached);
   };
@@ -43,8 +142,7 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
   addNode(start, -1, -1);
   for (std::size_t current = 0; current < result.nodes.size(); ++current) {
     if (allFound()) break;
-    const std::vector<MoveOutcome> outcomes =
-        playMoves(simulator, result.nodes[current].figure, moves);
+    const std::vector<MoveOutcome> outcomes = expansions.take(current);
     for (std::size_t m = 0; m < moves.size(); ++m) {
       const MoveOutcome& outcome = outcomes[m];
       for (std::size_t k = 0; k < memoryCount; ++k) {

@@ -55,7 +55,8 @@ std::uint64_t placeKey(const Character& figure);
 // The love bird is not collected, but its perch should be a place the figure can stand by.
 bool standsBeside(const Character& figure, Point perch);
 
-// Breadth-first from a resting figure.
+// Breadth-first from a resting figure. The resting places are expanded on the simulator's
+// threads, but taken in the order of a search on one thread, so the result is the same.
 SearchResult search(Simulator& simulator, const Character& start, const SearchGoal& goal = {});
 
 // The moves from the search's start to a node, then optionally one more.

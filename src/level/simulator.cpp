@@ -1,5 +1,8 @@
 #include "level/simulator.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "app/game_state.h"
 
 namespace level {
@@ -13,6 +16,12 @@ std::vector<Point> memoryPoints() {
 }
 
 }  // namespace
+
+int Simulator::defaultThreads() {
+  // Beyond eight the search waits on its own bookkeeping more than it gains.
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors, 1, 8);
+}
 
 Simulator::Simulator()
     : FigureDriver(memoryPoints()), soundEngine_(std::move(gameState.soundEngine)) {

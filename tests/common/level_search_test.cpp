@@ -94,11 +94,15 @@ TEST_F(LevelSearchTest, EveryMoveFromSharedStepsEndsAsTheMovePlayedAlone) {
   }
 }
 
-TEST_F(LevelSearchTest, FindsWhatPlayingEveryMoveOnItsOwnFinds) {
+TEST_F(LevelSearchTest, FindsWhatPlayingEveryMoveOnItsOwnFindsOnAnyNumberOfThreads) {
   level::Simulator simulator;
   const Character start = startFigure(simulator);
   const level::SearchResult expected = searchMoveByMove(simulator, start);
-  expectSameSearch(expected, level::search(simulator, start));
+  for (int threads : {1, 2, 5}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    simulator.threads = threads;
+    expectSameSearch(expected, level::search(simulator, start));
+  }
 }
 
 TEST_F(LevelSearchTest, ReportsAMemoryInAClosedRoomAsUnreachable) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "app/game_loop.h"
 #include "app/game_state.h"
@@ -37,7 +38,7 @@ class ShippedWorld : public ::testing::Test {
 };
 
 // The level search finds in the shipped world exactly what playing every move on its own from
-// every resting place finds.
+// every resting place finds, however many threads it runs on.
 TEST_F(ShippedWorld, TheSearchFindsWhatPlayingEveryMoveOnItsOwnFinds) {
   ASSERT_TRUE(started);
   level::Simulator simulator;
@@ -45,7 +46,11 @@ TEST_F(ShippedWorld, TheSearchFindsWhatPlayingEveryMoveOnItsOwnFinds) {
   ASSERT_TRUE(simulator.settle(start));
   const level::SearchResult expected = searchMoveByMove(simulator, start);
   EXPECT_GT(expected.nodes.size(), 1000u);
-  expectSameSearch(expected, level::search(simulator, start));
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    simulator.threads = threads;
+    expectSameSearch(expected, level::search(simulator, start));
+  }
 }
 
 // The shipped world can be finished: a run found by the level search, played key for key
