@@ -1,5 +1,7 @@
 #include "level/figure_driver.h"
 
+#include <algorithm>
+
 #include "level/key_platform.h"
 
 namespace level {
@@ -13,7 +15,11 @@ bool resting(const Character& figure) {
   return figure.onGround && figure.vx == 0.0 && figure.vy == 0.0;
 }
 
-FigureDriver::FigureDriver(std::vector<Point> memories) : memories_(std::move(memories)) {}
+FigureDriver::FigureDriver(std::vector<Point> memories) : memories_(std::move(memories)) {
+  for (std::size_t k = 0; k < memories_.size(); ++k) byX_.push_back({memories_[k], 1u << k});
+  std::sort(byX_.begin(), byX_.end(),
+            [](const Sorted& a, const Sorted& b) { return a.point.x < b.point.x; });
+}
 
 void FigureDriver::step(Character& figure, std::uint8_t held) {
   KeyPlatform::hold(held);
@@ -21,8 +27,11 @@ void FigureDriver::step(Character& figure, std::uint8_t held) {
   figure.children.clear();
   ++steps;
   if (recording) keys.push_back(held);
-  for (std::size_t k = 0; k < memories_.size(); ++k)
-    if (touches(figure, memories_[k])) touched |= 1u << k;
+  const double right = figure.x + figure.extentRight;
+  for (const Sorted& memory : byX_) {
+    if (memory.point.x >= right) break;
+    if (touches(figure, memory.point)) touched |= memory.bit;
+  }
 }
 
 bool FigureDriver::settle(Character& figure) {

@@ -47,7 +47,14 @@ class FigureDriver {
   const std::vector<Point>& memories() const { return memories_; }
 
  private:
+  struct Sorted {
+    Point point;
+    std::uint32_t bit = 0;
+  };
+
   std::vector<Point> memories_;
+  // The memories from left to right, so that a step looks only at those beside the figure.
+  std::vector<Sorted> byX_;
 };
 
 }  // namespace level
