@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -26,8 +25,7 @@ class Expansions {
     for (int t = 0; t < helpers; ++t) {
       auto driver = std::make_unique<FigureDriver>(caller.memories());
       try {
-        helpers_.emplace_back(
-            [this, &driver = *driver](const std::stop_token& stop) { help(stop, driver); });
+        helpers_.emplace_back([this, &driver = *driver] { help(driver); });
       } catch (const std::system_error&) {
         break;  // the threads that did start share the work
       }
@@ -65,6 +63,12 @@ class Expansions {
 
   // Ends the helpers once their current place is played; the steps they simulated.
   long long stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
     helpers_.clear();
     long long steps = 0;
     for (const auto& driver : drivers_) steps += driver->steps;
@@ -73,9 +77,13 @@ class Expansions {
   }
 
  private:
-  void help(const std::stop_token& stop, FigureDriver& driver) {
+  void help(FigureDriver& driver) {
     std::unique_lock lock(mutex_);
-    while (wake_.wait(lock, stop, [&] { return next_ < queued_.size(); })) playNext(lock, driver);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || next_ < queued_.size(); });
+      if (stopping_) return;
+      playNext(lock, driver);
+    }
   }
 
   // Claims the first place nobody has begun and plays its moves without holding the lock.
@@ -91,14 +99,14 @@ class Expansions {
 
   FigureDriver& caller_;
   std::mutex mutex_;
-  std::condition_variable_any wake_;
+  std::condition_variable wake_;
   std::condition_variable played_;
   std::vector<Character> queued_;
   std::size_t next_ = 0;
+  bool stopping_ = false;
   std::map<std::size_t, std::vector<MoveOutcome>> done_;
   std::vector<std::unique_ptr<FigureDriver>> drivers_;
-  // Last, so that the threads end before what they use goes.
-  std::vector<std::jthread> helpers_;
+  std::vector<std::thread> helpers_;
 };
 
 }  // namespace
