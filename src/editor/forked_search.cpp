@@ -75,6 +75,10 @@ bool writeAll(int pipe, const std::string& text) {
 
 }  // namespace
 
+std::unique_ptr<SearchRunner> backgroundSearchRunner() {
+  return std::make_unique<ForkedSearch>();
+}
+
 ForkedSearch::~ForkedSearch() {
   drop();
   for (const pid_t pid : dropped_) waitpid(pid, nullptr, 0);

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "editor/forked_search.h"
-
-LiveCheck::LiveCheck() : LiveCheck(std::make_unique<ForkedSearch>()) {}
+LiveCheck::LiveCheck() : LiveCheck(backgroundSearchRunner()) {}
 
 LiveCheck::LiveCheck(std::unique_ptr<SearchRunner> runner) : runner_(std::move(runner)) {}
 

@@ -13,7 +13,7 @@
 // ever waits for the search.
 class LiveCheck {
  public:
-  // Searches in forked child processes.
+  // Searches with the runner of this build (backgroundSearchRunner).
   LiveCheck();
   explicit LiveCheck(std::unique_ptr<SearchRunner> runner);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "editor/reachability.h"
@@ -24,3 +25,7 @@ class SearchRunner {
   // and every search that was begun and not dropped is told in the end.
   virtual std::optional<SearchEnd> poll() = 0;
 };
+
+// The runner of this build of the editor, defined with it: the desktop's forks a child process
+// for each search (forked_search.cpp).
+std::unique_ptr<SearchRunner> backgroundSearchRunner();
