@@ -4,47 +4,62 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/search_runner.h"
 
-// Runs each search in a child process forked from the editor, which holds the whole game as it
-// was at the fork, so that the editor's own state is never read by another thread. The child
-// runs at a lower priority, sets the sound engine aside, never calls the window, drawing or
-// sound libraries, writes its findings to a pipe and ends. The editor only reads the pipe when
-// there is something in it and reaps its children without waiting.
+// Runs the searches in processes of their own, so that nothing but the editor ever reads the
+// editor's state. A search server is forked from the editor once; it forks a worker for each
+// snapshot that it is sent, and ends the worker that a newer snapshot replaces. So the editor
+// pays for one fork, when this is made (less, the smaller the editor still is then), and each
+// request costs it no more than writing the snapshot into a pipe. The server and its workers
+// yield to the editor when they share a processor, set the sound engine aside, never call the
+// window, drawing or sound libraries, and end with the editor. The editor reads the findings
+// when there are some and reaps without waiting.
 class ForkedSearch final : public SearchRunner {
  public:
-  // A search that runs longer than this is taken for stuck, ended and reported as failed.
+  // A search that takes longer than this is taken for stuck: the server is ended, and the
+  // search reported as failed.
   static constexpr std::chrono::seconds timeLimit{30};
 
-  ForkedSearch() = default;
+  ForkedSearch();
   ForkedSearch(const ForkedSearch&) = delete;
   ForkedSearch& operator=(const ForkedSearch&) = delete;
-  // Ends any child still running.
+  // Ends the server, and with it the search under way.
   ~ForkedSearch() override;
 
-  // A child that cannot be started is reported as failed by the next poll.
+  // Starts a new server first if there is none; a search that cannot be sent to one is
+  // reported as failed by the next poll.
   void start(const WorldSnapshot& world, std::uint64_t ticket) override;
   std::optional<SearchEnd> poll() override;
 
  private:
-  struct Child {
+  struct Server {
     pid_t pid = -1;
-    int pipe = -1;
-    std::uint64_t ticket = 0;
-    std::chrono::steady_clock::time_point began;
+    int requests = -1;
+    int findings = -1;
     std::string received;
-    bool pipeClosed = false;
+    bool closed = false;
   };
 
-  // Ends the running child without waiting for it; it is reaped later.
-  void drop();
+  bool startServer();
+  // Ends the server without waiting for it, reporting the search it owed as failed.
+  void dropServer();
+  // Writes as much of the waiting requests as the pipe takes now.
+  void send();
   void reapDropped();
 
-  std::optional<Child> running_;
-  std::optional<SearchEnd> unstarted_;
+  std::optional<Server> server_;
+  // The rest of the request being written, and a whole one to write after it.
+  std::string sending_;
+  bool sendingBegun_ = false;
+  std::string next_;
+  // The newest request, until its findings come.
+  std::optional<std::uint64_t> owed_;
+  std::chrono::steady_clock::time_point asked_;
+  std::deque<SearchEnd> failed_;
   std::vector<pid_t> dropped_;
 };

@@ -15,7 +15,12 @@ namespace {
 class StandIn {
  public:
   explicit StandIn(const WorldSnapshot& world)
-      : ownMap_(std::exchange(gameState.tileMap, world.tileMap)), ownPlatform_(platform()) {
+      : ownMap_(std::exchange(gameState.tileMap, world.tileMap)),
+        ownForces_{std::exchange(gameState.gravity, world.gravity),
+                   std::exchange(gameState.airDrag, world.airDrag),
+                   std::exchange(gameState.airDensity, world.airDensity),
+                   std::exchange(gameState.groundGrip, world.groundGrip)},
+        ownPlatform_(platform()) {
     for (std::size_t k = 0; k < ownMemories_.size(); ++k) {
       Memory& memory = gameState.memories[k];
       ownMemories_[k] = {memory.x, memory.y};
@@ -27,6 +32,10 @@ class StandIn {
   StandIn& operator=(const StandIn&) = delete;
   ~StandIn() {
     gameState.tileMap = std::move(ownMap_);
+    gameState.gravity = ownForces_[0];
+    gameState.airDrag = ownForces_[1];
+    gameState.airDensity = ownForces_[2];
+    gameState.groundGrip = ownForces_[3];
     for (std::size_t k = 0; k < ownMemories_.size(); ++k) {
       gameState.memories[k].x = ownMemories_[k].x;
       gameState.memories[k].y = ownMemories_[k].y;
@@ -36,6 +45,7 @@ class StandIn {
 
  private:
   TileMap ownMap_;
+  std::array<double, 4> ownForces_;
   std::array<level::Point, 10> ownMemories_;
   Platform& ownPlatform_;
 };
@@ -43,8 +53,14 @@ class StandIn {
 }  // namespace
 
 WorldSnapshot snapshotWorld(double startX, double startY) {
-  WorldSnapshot world{
-      gameState.tileMap, {startX, startY}, {gameState.loveBird.x, gameState.loveBird.y}, {}};
+  WorldSnapshot world{gameState.tileMap,
+                      gameState.gravity,
+                      gameState.airDrag,
+                      gameState.airDensity,
+                      gameState.groundGrip,
+                      {startX, startY},
+                      {gameState.loveBird.x, gameState.loveBird.y},
+                      {}};
   for (std::size_t k = 0; k < world.memories.size(); ++k)
     world.memories[k] = {gameState.memories[k].x, gameState.memories[k].y};
   return world;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -26,25 +27,80 @@ namespace {
 constexpr double floorTop = 11.0 * tileSize;
 constexpr int roomColumn = 36;
 
-// The processes this one started that still exist, reaped or not.
-std::vector<pid_t> childProcesses() {
-  std::vector<pid_t> children;
+struct Process {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  char state = '?';
+};
+
+std::vector<Process> processes() {
+  std::vector<Process> all;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::ifstream stat(entry.path() / "stat");
     std::string line;
     if (!std::getline(stat, line)) continue;
     // The command name in parentheses may hold spaces; the state and the parent come after it.
     std::istringstream rest(line.substr(line.rfind(')') + 1));
-    std::string state;
-    pid_t parent = 0;
-    if (rest >> state >> parent && parent == getpid())
-      children.push_back(std::stoi(entry.path().filename().string()));
+    Process process;
+    if (rest >> process.state >> process.parent) {
+      process.pid = std::stoi(name);
+      all.push_back(process);
+    }
   }
-  return children;
+  return all;
+}
+
+// The processes that this one started, and those that they started, that still run.
+std::vector<pid_t> runningDescendants(int generation) {
+  std::vector<pid_t> parents{getpid()};
+  for (int g = 0; g < generation; ++g) {
+    const std::vector<Process> all = processes();
+    std::vector<pid_t> children;
+    for (const Process& process : all)
+      if (std::find(parents.begin(), parents.end(), process.parent) != parents.end() &&
+          process.state != 'Z')
+        children.push_back(process.pid);
+    parents = children;
+  }
+  return parents;
+}
+
+bool running(pid_t pid) {
+  for (const Process& process : processes())
+    if (process.pid == pid) return process.state != 'Z';
+  return false;
 }
 
 // Generous: only a check that never ends runs into it.
 constexpr auto hangGuard = std::chrono::seconds(60);
+
+// Polls once a millisecond, as the editor polls once a step, until the condition holds; false
+// if it never does.
+template <typename Condition>
+bool pollUntil(LiveCheck& check, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + hangGuard;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    static_cast<void>(check.poll());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// The search process of the check's newest request, once it runs: the server's child.
+pid_t awaitWorker(LiveCheck& check, pid_t replaced = 0) {
+  pid_t worker = 0;
+  const bool found = pollUntil(check, [&] {
+    const std::vector<pid_t> workers = runningDescendants(2);
+    for (pid_t pid : workers)
+      if (pid != replaced) worker = pid;
+    return worker != 0;
+  });
+  EXPECT_TRUE(found) << "no search process started";
+  return worker;
+}
 
 // Polls once a millisecond, as the editor polls once a step, until the newest request's search
 // has ended.
@@ -77,8 +133,8 @@ class LiveCheckTest : public EditorTest {
     gameState.loveBird = LoveBird(720.0, floorTop);
   }
 
-  static void wallInMemory3(bool walled) {
-    const std::int32_t code = walled ? Block : Empty;
+  static void wallInMemory3(bool walled, std::int32_t wall = Block) {
+    const std::int32_t code = walled ? wall : Empty;
     setCell(11, roomColumn - 2, code);
     setCell(11, roomColumn + 2, code);
     fillRow(12, roomColumn - 2, roomColumn + 2, code);
@@ -102,10 +158,22 @@ class LiveCheckTest : public EditorTest {
     return found;
   }
 
-  // Floors across the whole world, one above the other: far more places to search than any
-  // check is given time for in these tests.
-  static void fillTheWorldWithFloors() {
-    for (int row = 10; row < worldSize - 1; row += 3) fillRow(row, 1, worldSize - 2);
+  // Floors across the whole world, one above the other, with holes to fall through to the
+  // next, and every memory inside the lowest floor: a search from the top floor has more
+  // places to try than it may take (most of a second on sixteen processors, seconds on two),
+  // far longer than any of these tests lets it run.
+  static WorldSnapshot snapshotOfFloors() {
+    clearWorld();
+    int top = 0;
+    for (int row = 10; row < worldSize - 10; row += 3) {
+      fillRow(row, 1, worldSize - 2);
+      for (int column = 20 + row % 2 * 25; column < worldSize - 2; column += 50)
+        fillRow(row, column, column + 1, Empty);
+      top = row;
+    }
+    WorldSnapshot world = snapshotWorld(100.0, (top + 1) * tileSize + 20.0);
+    for (level::Point& memory : world.memories) memory = {300.0, 10.5 * tileSize};
+    return world;
   }
 };
 
@@ -152,6 +220,19 @@ TEST_F(LiveCheckTest, SearchesTheWorldAsItWasWhenAskedWhateverIsPaintedAfter) {
   EXPECT_EQ(describe(*found), describe(everything()));
 }
 
+TEST_F(LiveCheckTest, TakesCodesThatNoTileHasForEmptyCellsAsTheGameDoes) {
+  // 260 and -252 agree with a block in their lowest byte.
+  for (const std::int32_t code : {256 + Block, Block - 256}) {
+    SCOPED_TRACE(code);
+    wallInMemory3(true, code);
+    LiveCheck check;
+    check.request(snapshot());
+    const std::optional<Reachability> found = awaitFindings(check);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(describe(*found), describe(everything()));
+  }
+}
+
 TEST_F(LiveCheckTest, HandsBackOnlyTheNewestRequestsFindings) {
   for (const bool walledFirst : {true, false}) {
     SCOPED_TRACE(walledFirst ? "walled in, then open" : "open, then walled in");
@@ -169,40 +250,55 @@ TEST_F(LiveCheckTest, HandsBackOnlyTheNewestRequestsFindings) {
   }
 }
 
-TEST_F(LiveCheckTest, ReapsEveryChildItStarted) {
-  fillTheWorldWithFloors();
-  {
-    LiveCheck check;
-    for (int k = 0; k < 5; ++k) check.request(snapshot());
-    check.poll();
-    EXPECT_FALSE(childProcesses().empty());
-  }
-  EXPECT_EQ(childProcesses(), std::vector<pid_t>{}) << "a search outlived its check";
-
-  // Superseded children are reaped while the check goes on.
+TEST_F(LiveCheckTest, EndsTheSearchThatANewerRequestReplaces) {
+  LiveCheck check;
+  check.request(snapshotOfFloors());
+  const pid_t first = awaitWorker(check);
   clearWorld();
   fillRow(10, 2, 60);
-  LiveCheck check;
-  for (int k = 0; k < 5; ++k) check.request(snapshot());
-  ASSERT_TRUE(awaitFindings(check).has_value());
-  const auto deadline = std::chrono::steady_clock::now() + hangGuard;
-  while (childProcesses().size() > 0 && std::chrono::steady_clock::now() < deadline) {
-    check.poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(childProcesses(), std::vector<pid_t>{});
+  check.request(snapshot());
+  EXPECT_TRUE(pollUntil(check, [&] { return !running(first); })) << "the replaced search goes on";
+  const std::optional<Reachability> found = awaitFindings(check);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(describe(*found), describe(everything()));
 }
 
-TEST_F(LiveCheckTest, ReportsNoFindingsWhenTheSearchDies) {
-  fillTheWorldWithFloors();
-  LiveCheck check;
-  check.request(snapshot());
-  const std::vector<pid_t> children = childProcesses();
-  ASSERT_EQ(children.size(), 1u);
-  kill(children.front(), SIGKILL);
-  EXPECT_FALSE(awaitFindings(check).has_value());
-  EXPECT_FALSE(check.checking());
-  EXPECT_TRUE(check.failed());
+TEST_F(LiveCheckTest, EndsEveryProcessItStartedWhenItGoes) {
+  std::vector<pid_t> started;
+  {
+    LiveCheck check;
+    check.request(snapshotOfFloors());
+    started = runningDescendants(1);
+    started.push_back(awaitWorker(check));
+  }
+  EXPECT_EQ(runningDescendants(1), std::vector<pid_t>{}) << "the server outlived its check";
+  const auto deadline = std::chrono::steady_clock::now() + hangGuard;
+  while (std::any_of(started.begin(), started.end(), running) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (pid_t pid : started) EXPECT_FALSE(running(pid)) << "process " << pid << " lives on";
+}
+
+TEST_F(LiveCheckTest, ReportsNoFindingsWhenTheSearchDiesAndChecksAgainWhenAsked) {
+  const WorldSnapshot floors = snapshotOfFloors();
+  clearWorld();
+  fillRow(10, 2, 60);
+  const WorldSnapshot open = snapshot();
+  for (const int generation : {2, 1}) {
+    SCOPED_TRACE(generation == 2 ? "the search process dies" : "the server dies");
+    LiveCheck check;
+    check.request(floors);
+    const pid_t worker = awaitWorker(check);
+    kill(generation == 2 ? worker : runningDescendants(1).front(), SIGKILL);
+    EXPECT_FALSE(awaitFindings(check).has_value());
+    EXPECT_FALSE(check.checking());
+    EXPECT_TRUE(check.failed());
+
+    check.request(open);
+    const std::optional<Reachability> found = awaitFindings(check);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(describe(*found), describe(everything()));
+  }
 }
 
 // A runner whose searches end when the test says, in any order.
