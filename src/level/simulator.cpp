@@ -18,7 +18,7 @@ std::vector<Point> memoryPoints() {
 }  // namespace
 
 int Simulator::defaultThreads() {
-  // Beyond eight the search waits on its own bookkeeping more than it gains.
+  // More than eight threads made the shipped world's search no faster on sixteen processors.
   const int processors = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(processors, 1, 8);
 }
