@@ -106,7 +106,8 @@ Findings encodeFindings(std::uint64_t ticket, const std::optional<Reachability>&
   std::memcpy(bytes.data(), &ticket, sizeof ticket);
   bytes[8] = found ? 1 : 0;
   if (found) {
-    for (std::size_t k = 0; k < found->memories.size(); ++k) bytes[9 + k] = found->memories[k];
+    for (std::size_t k = 0; k < found->memories.size(); ++k)
+      bytes[9 + k] = found->memories[k] ? 1 : 0;
     bytes[19] = found->loveBird ? 1 : 0;
   }
   return bytes;

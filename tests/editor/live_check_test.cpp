@@ -180,8 +180,8 @@ class LiveCheckTest : public EditorTest {
 TEST_F(LiveCheckTest, ReportsAWalledInMemoryAsUnreachableUntilItIsOpenedAgain) {
   LiveCheck check;
   struct Stage {
-    const char* name;
-    bool walled;
+    const char* name = "";
+    bool walled = false;
     Reachability expected;
   };
   for (const Stage& stage :

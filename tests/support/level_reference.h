@@ -15,9 +15,9 @@ inline std::string figureState(const Character& figure) {
   std::string text;
   for (double value : {figure.x, figure.y, figure.vx, figure.vy, figure.frameTimer})
     text += std::to_string(std::bit_cast<std::uint64_t>(value)) + " ";
-  for (int value : {figure.frame, figure.animState, int{figure.onGround}, int{figure.facingRight},
-                    int{figure.jumpKeyDown}, int{figure.physicsOn}})
-    text += std::to_string(value) + " ";
+  for (int value : {figure.frame, figure.animState}) text += std::to_string(value) + " ";
+  for (bool flag : {figure.onGround, figure.facingRight, figure.jumpKeyDown, figure.physicsOn})
+    text += flag ? "1 " : "0 ";
   return text;
 }
 
