@@ -13,7 +13,9 @@
 // ever waits for the search.
 class LiveCheck {
  public:
-  // Searches with the runner of this build (backgroundSearchRunner).
+  // Searches with the runner of this build (backgroundSearchRunner). The desktop's forks its
+  // search server here, which holds the editor up the less, the smaller the editor still is:
+  // about a millisecond before the window opens, 5 to 8 ms once the sounds are decoded.
   LiveCheck();
   explicit LiveCheck(std::unique_ptr<SearchRunner> runner);
 
