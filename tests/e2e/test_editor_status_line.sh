@@ -36,18 +36,18 @@ status_lines "$E2E_TMP/shown.png"
 save_with_control_s
 wait_status "no unsaved edits | Saved, but the start lies inside solid cells"
 shown_at=$SECONDS
-top_line() {
-  local lines
-  lines="$(status_lines "$1")"
-  echo "${lines%%$'\n'*}"
+# The line that tells the saved state is the one above the pointer's, the last; the live check's
+# findings may stand above it.
+saved_line() {
+  status_lines "$1" | tail -n 2 | head -n 1
 }
 for _ in $(seq 1 100); do
   screenshot "$E2E_TMP/outcome.png"
-  [ "$(top_line "$E2E_TMP/outcome.png")" = "no unsaved edits" ] && break
+  [ "$(saved_line "$E2E_TMP/outcome.png")" = "no unsaved edits" ] && break
   sleep 0.2
 done
-[ "$(top_line "$E2E_TMP/outcome.png")" = "no unsaved edits" ] ||
-  fail "the save's outcome stayed on the status line: $(top_line "$E2E_TMP/outcome.png")"
+[ "$(saved_line "$E2E_TMP/outcome.png")" = "no unsaved edits" ] ||
+  fail "the save's outcome stayed on the status line: $(saved_line "$E2E_TMP/outcome.png")"
 echo "the outcome went after about $((SECONDS - shown_at)) s"
 
 press_h_until hidden
