@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -28,7 +29,9 @@ enum KeyBit : std::uint8_t { LeftKey = 1, RightKey = 2, WalkKey = 4, JumpKey = 8
 // A platform that holds exactly the keys the search chooses and nothing else.
 class KeyPlatform final : public Platform {
  public:
-  void openDisplay(DisplayMode) override {}
+  std::optional<std::string> openDisplay(DisplayMode) override { return std::nullopt; }
+  void toggleFullScreen() override {}
+  FramebufferSize framebufferSize() override { return {800, 600}; }
   bool windowOpen() override { return true; }
   bool keyDown(int key) override {
     switch (key) {
@@ -49,6 +52,7 @@ class KeyPlatform final : public Platform {
   double time() override { return 0.0; }
   void setTime(double) override {}
   void sleep(double) override {}
+  void pollEvents() override {}
   void swapBuffers() override {}
   void terminate() override {}
 

@@ -5,7 +5,9 @@
 // The real window, keyboard, mouse and clock.
 class GlfwPlatform final : public Platform {
  public:
-  void openDisplay(DisplayMode mode) override;
+  std::optional<std::string> openDisplay(DisplayMode mode) override;
+  void toggleFullScreen() override;
+  FramebufferSize framebufferSize() override;
   bool windowOpen() override;
   bool keyDown(int key) override;
   bool mouseButtonDown(int button) override;
@@ -14,6 +16,7 @@ class GlfwPlatform final : public Platform {
   double time() override;
   void setTime(double seconds) override;
   void sleep(double seconds) override;
+  void pollEvents() override;
   void swapBuffers() override;
   void terminate() override;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 // The window, keyboard, mouse and clock, behind an interface so that the game logic runs the
 // same against the real window and against a scripted stand-in in the tests.
 
@@ -12,6 +15,7 @@ inline constexpr int Left = 263;
 inline constexpr int Down = 264;
 inline constexpr int Up = 265;
 inline constexpr int F1 = 290;  // F1 to F10 are F1 + 0 to F1 + 9
+inline constexpr int F11 = 300;
 inline constexpr int A = 'A';
 inline constexpr int B = 'B';
 inline constexpr int S = 'S';
@@ -26,6 +30,12 @@ inline constexpr int Middle = 2;
 }  // namespace mouse
 
 enum class DisplayMode { Window, FullScreen };
+
+// The size of the window's drawing area in pixels.
+struct FramebufferSize {
+  int width = 0;
+  int height = 0;
+};
 
 // Window pixels, origin at the top left, y downward.
 struct MousePosition {
@@ -52,9 +62,13 @@ struct GamepadState {
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Opens the 800 x 600 display titled "Vornhale" with destination alpha and swap interval 1.
-  // Failures are not reported here: without a display every picture load fails later.
-  virtual void openDisplay(DisplayMode mode) = 0;
+  // Opens the display titled "Vornhale" with swap interval 1: an 800 x 600 window, or the whole
+  // primary monitor at the video mode it already has. Returns why it could not be opened, in the
+  // window library's words, or nothing when it is open.
+  virtual std::optional<std::string> openDisplay(DisplayMode mode) = 0;
+  // Switches an open display between the full screen and the 800 x 600 window.
+  virtual void toggleFullScreen() = 0;
+  virtual FramebufferSize framebufferSize() = 0;
   virtual bool windowOpen() = 0;
   virtual bool keyDown(int key) = 0;
   virtual bool mouseButtonDown(int button) = 0;
@@ -64,6 +78,8 @@ class Platform {
   virtual double time() = 0;
   virtual void setTime(double seconds) = 0;
   virtual void sleep(double seconds) = 0;
+  // Takes in the window's pending events: keys, buttons, the gamepad, closing, resizing.
+  virtual void pollEvents() = 0;
   // Shows the drawn frame and takes in the window's pending events.
   virtual void swapBuffers() = 0;
   virtual void terminate() = 0;
