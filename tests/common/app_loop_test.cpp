@@ -184,9 +184,9 @@ TEST_F(LoopTest, EachFrameIsShownAtTheWindowsSizeAndF11SwitchesOncePerPress) {
   const FramebufferSize full{1920, 1080};
   const FramebufferSize window{800, 600};
   const struct {
-    bool held;  // F11 during this pass
+    bool held = false;  // F11 during this pass
     FramebufferSize shownAt;
-    int switches;  // after this pass
+    int switches = 0;  // after this pass
   } passes[] = {{false, full, 0},  {true, full, 1},    {true, window, 1},
                 {true, window, 1}, {false, window, 1}, {true, window, 2},
                 {false, full, 2},  {true, full, 3},    {false, window, 3}};

@@ -36,8 +36,8 @@ class OffscreenScreen {
         height_(height),
         buffer_(static_cast<std::size_t>(width) * height * 4),
         context_(OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr)) {
-    current_ = context_ != nullptr &&
-               OSMesaMakeCurrent(context_, buffer_.data(), GL_UNSIGNED_BYTE, width, height);
+    current_ = context_ != nullptr && OSMesaMakeCurrent(context_, buffer_.data(), GL_UNSIGNED_BYTE,
+                                                        width, height) == GL_TRUE;
   }
   ~OffscreenScreen() {
     if (context_ != nullptr) OSMesaDestroyContext(context_);
@@ -60,7 +60,8 @@ class OffscreenScreen {
   // Paints the whole window in one colour, as leftovers of some earlier picture would be.
   void fill(Colour colour) const {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f);
+    const auto level = [&colour](int k) { return static_cast<float>(colour[k]) / 255.0f; };
+    glClearColor(level(0), level(1), level(2), level(3));
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the renderer's own
   }

@@ -53,8 +53,9 @@ struct Band {
   bool scrollsByWholeUnits() const { return scroll() == std::floor(scroll()); }
   // Whether a screen row (from the bottom) lies within a pixel of the band's vertical extent.
   bool covers(int row) const {
-    const double bottom = 150.0 - (offset() + height / 2);
-    const double top = 150.0 + height / 2 - offset();
+    const int half = height / 2;
+    const double bottom = 150.0 - (offset() + half);
+    const double top = 150.0 + half - offset();
     return row >= 2.0 * bottom - 1.0 && row <= 2.0 * top + 1.0;
   }
 };
@@ -106,38 +107,38 @@ Difference compare(const Pixels& straight, const Pixels& scaled, const std::vect
 class ViewTargets : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(screen_.current());
-    scaled_.setFixedState();
-    straight_.setFixedState();
-    ASSERT_EQ(scaled_.target(), ViewTarget::Offscreen);
+    ASSERT_TRUE(screen.current());
+    scaled.setFixedState();
+    straight.setFixedState();
+    ASSERT_EQ(scaled.target(), ViewTarget::Offscreen);
   }
 
   // Runs draw with the renderer installed, and returns the window's pixels.
   template <typename Draw>
   Pixels drawStraight(Draw draw) {
-    useRenderer(straight_);
+    useRenderer(straight);
     draw();
-    straight_.presentFrame(screenWidth, screenHeight);
-    return screen_.read();
+    straight.presentFrame(screenWidth, screenHeight);
+    return screen.read();
   }
   template <typename Draw>
   Pixels drawScaled(Draw draw) {
-    screen_.fill({200, 0, 200, 255});
-    useRenderer(scaled_);
+    screen.fill({200, 0, 200, 255});
+    useRenderer(scaled);
     draw();
-    scaled_.presentFrame(screenWidth, screenHeight);
-    return screen_.read();
+    scaled.presentFrame(screenWidth, screenHeight);
+    return screen.read();
   }
 
-  OffscreenScreen screen_{screenWidth, screenHeight};
-  GlRenderer scaled_{ViewTarget::Offscreen};
-  GlRenderer straight_{ViewTarget::Window};
+  OffscreenScreen screen{screenWidth, screenHeight};
+  GlRenderer scaled{ViewTarget::Offscreen};
+  GlRenderer straight{ViewTarget::Window};
 };
 
 TEST_F(ViewTargets, ABandBetweenWholeUnitsMovesByOneScreenRowAndOnWholeUnitsNotAtAll) {
   // A band of one colour over the lower half of a picture of another, both opaque.
-  const std::uint32_t band = scaled_.createTexture(solid(200, 150, {10, 200, 30, 255}));
-  const std::uint32_t backdrop = scaled_.createTexture(solid(400, 300, {0, 0, 90, 255}));
+  const std::uint32_t band = scaled.createTexture(solid(200, 150, {10, 200, 30, 255}));
+  const std::uint32_t backdrop = scaled.createTexture(solid(400, 300, {0, 0, 90, 255}));
   const SpriteSheet bandSheet{band, 200, 150, 100, 75, 1};
   const SpriteSheet backdropSheet{backdrop, 400, 300, 0, 0, 1};
   // Offsets of 0.3 and 0.7 units: the straight band's edges fall on whole screen pixels
@@ -185,10 +186,10 @@ class GameFrames : public ViewTargets {
     previousDirectory_ = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     gameState = GameState{};
-    usePlatform(platform_);
-    useRenderer(scaled_);
-    startSound(std::make_unique<RecordingSoundEngine>(sound_));
-    ASSERT_TRUE(loop_.start());
+    usePlatform(platform);
+    useRenderer(scaled);
+    startSound(std::make_unique<RecordingSoundEngine>(sound));
+    ASSERT_TRUE(loop.start());
   }
   void TearDown() override {
     gameState = GameState{};
@@ -197,15 +198,15 @@ class GameFrames : public ViewTargets {
   }
 
   // The game's frame as it stands, drawn by the renderer installed.
-  void drawGameFrame() { loop_.drawFrame(); }
+  void drawGameFrame() { loop.drawFrame(); }
 
   // The game's frame drawn again from a recording of it, with each band's camera height moved
   // to where the band's offset is the whole unit nearest to it.
   void drawBandsOnWholeUnits() {
     RecordingRenderer recorder;
     useRenderer(recorder);
-    loop_.drawFrame();
-    Renderer& to = straight_;
+    loop.drawFrame();
+    Renderer& to = straight;
     useRenderer(to);
     for (const RecordingRenderer::Call& call : recorder.calls) switch (call.kind) {
         case RecordingRenderer::Kind::BeginFrame:
@@ -231,9 +232,11 @@ class GameFrames : public ViewTargets {
       }
   }
 
-  ScriptedPlatform platform_;
-  RecordingSoundEngine::Log sound_;
-  GameLoop loop_;
+  ScriptedPlatform platform;
+  RecordingSoundEngine::Log sound;
+  GameLoop loop;
+
+ private:
   std::filesystem::path previousDirectory_;
 };
 
