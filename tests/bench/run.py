@@ -246,26 +246,23 @@ class GameRun:
 
     def cpu_share(self, seconds):
         """Share of one core that the whole process takes over the next few seconds."""
+        return self.cpu_and_frames(seconds)[0]
+
+    def cpu_and_frames(self, seconds):
+        """Share of one core that the whole process takes over the next whole seconds, and (from
+        the probe's swap times) its frames a second over them, and those of the slowest one."""
         cpu_before, wall_before = process_cpu_seconds(self.process.pid), time.monotonic()
         time.sleep(seconds)
         cpu_after, wall_after = process_cpu_seconds(self.process.pid), time.monotonic()
         if self.process.poll() is not None:
             raise Failure(f"the game ended while measured ({self.process.returncode})")
-        return (cpu_after - cpu_before) / (wall_after - wall_before)
-
-    def frame_rates(self, seconds):
-        """Frames a second over the next whole seconds, from the probe's swap times: the mean and
-        the slowest single second."""
-        begin = time.monotonic()
-        time.sleep(seconds)
-        if self.process.poll() is not None:
-            raise Failure(f"the probe ended while measured ({self.process.returncode})")
         self.err.seek(0)
         swaps = [float(line[len(SWAPPED):]) for line in self.err.read().splitlines()
                  if line.startswith(SWAPPED)]
-        counts = [sum(1 for moment in swaps if begin + k <= moment < begin + k + 1)
+        counts = [sum(1 for moment in swaps if wall_before + k <= moment < wall_before + k + 1)
                   for k in range(int(seconds))]
-        return sum(counts) / len(counts), min(counts)
+        cpu = (cpu_after - cpu_before) / (wall_after - wall_before)
+        return cpu, sum(counts) / len(counts), min(counts)
 
     def quit(self):
         """Ends the run with Escape, as a player does; the program must end with status 0."""
@@ -310,23 +307,25 @@ def measure_play(build, game, display, cpu_seconds, scratch, driver=None):
 
 
 def measure_large_screen(build, game, display, seconds, scratch):
-    """On a screen larger than the view: CPU on the story's first page and while playing, and
-    the frame rates of play with the process held to two processors."""
+    """On a screen larger than the view, with the probe that reports its swaps: CPU and frames a
+    second on the story's first page and while playing, and the frame rates of play with the
+    process held to two processors."""
     figures = {}
-    run = GameRun(program(build, "vornhale"), game, display, scratch)
+    probe = program(build, "vornhale_swap_probe")
+    run = GameRun(probe, game, display, scratch)
     try:
         # The prompt shows from 1.5 s on; the page is then drawn as it stays.
         time.sleep(2.0)
-        figures["story"] = run.cpu_share(seconds)
+        figures["story"], figures["story fps"], _ = run.cpu_and_frames(seconds)
         run.page_into_play()
-        figures["play"] = run.cpu_share(seconds)
+        figures["play"], figures["play fps"], _ = run.cpu_and_frames(seconds)
         run.quit()
     finally:
         run.close()
-    run = GameRun(program(build, "vornhale_swap_probe"), game, display, scratch, cores="0,1")
+    run = GameRun(probe, game, display, scratch, cores="0,1")
     try:
         run.page_into_play()
-        figures["fps"], figures["slowest"] = run.frame_rates(seconds)
+        _, figures["fps"], figures["slowest"] = run.cpu_and_frames(seconds)
         run.quit()
     finally:
         run.close()
@@ -413,12 +412,14 @@ def main():
          verdict(cpu <= 0.3) if cpu <= 0.3 or cpu > 0.6 else "0.6: pass"),
         ("... the view drawn straight into the window (no framebuffer objects), 800 x 600",
          f"{straight_cpu:.3f} of a core", "", f"{straight_cpu / cpu:.2f} x", ""),
-        ("... the same, 1920 x 1080 screen", f"{hd['play']:.3f} of a core", "<= 1.0",
+        ("... the same, 1920 x 1080 screen (frames a second)",
+         f"{hd['play']:.3f} of a core ({hd['play fps']:.1f})", "<= 1.0",
          f"{hd['play'] / cpu:.2f} x", verdict(hd["play"] <= 1.0)),
-        ("... the same, 2560 x 1440 screen", f"{qhd['play']:.3f} of a core", "",
+        ("... the same, 2560 x 1440 screen (frames a second)",
+         f"{qhd['play']:.3f} of a core ({qhd['play fps']:.1f})", "",
          f"{qhd['play'] / cpu:.2f} x", ""),
-        ("... on the story's first page, 1920 x 1080 screen", f"{hd['story']:.3f} of a core", "",
-         "", ""),
+        ("... on the story's first page, 1920 x 1080 screen (frames a second)",
+         f"{hd['story']:.3f} of a core ({hd['story fps']:.1f})", "", "", ""),
         (f"Frames a second on 2 processors, playing ({options['cpu_seconds']:g} s), 1920 x 1080",
          f"{hd['fps']:.1f}, slowest second {hd['slowest']}", "60 held", "",
          verdict(hd["slowest"] >= 59)),
