@@ -42,6 +42,7 @@ class NoRenderer final : public Renderer {
   void beginFrame() override {}
   void pushTranslation(double, double) override {}
   void popTranslation() override {}
+  void presentFrame(int, int) override {}
   std::array<std::string, 3> driverStrings() override { return {"none", "none", "none"}; }
 };
 

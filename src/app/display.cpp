@@ -3,13 +3,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "app/build_mode.h"
 #include "platform/picture_file.h"
 #include "platform/platform.h"
 
 void openDisplay() {
-  platform().openDisplay(editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
+  const std::optional<std::string> failure =
+      platform().openDisplay(editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
+  if (failure) {
+    std::cout << "Cannot open the display: " << *failure << std::endl;
+    std::exit(1);
+  }
   renderer().setFixedState();
 }
 

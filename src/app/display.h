@@ -6,7 +6,8 @@
 #include "platform/renderer.h"
 #include "platform/sprite_sheet.h"
 
-// Opens the window (editor) or the full screen (game) and sets the fixed drawing state.
+// Opens the window (editor) or the full screen (game) and sets the fixed drawing state. Without
+// a display, or without OpenGL on it, the program ends with a line that says why, and status 1.
 void openDisplay();
 
 // Turns a picture file into a texture. A picture that cannot be loaded ends the program with

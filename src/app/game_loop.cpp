@@ -44,6 +44,9 @@ bool GameLoop::start() {
   simTime = 0.0;
   frameTime = 0.0;
   platform().setTime(0.0);
+  // The window library reports a key down only once it has taken in the key's events, which
+  // no swap has done yet.
+  platform().pollEvents();
   return !keyDown(key::Escape);
 }
 
@@ -54,6 +57,8 @@ bool GameLoop::pass() {
     simTime += stepLength;
   }
   drawFrame();
+  const FramebufferSize window = platform().framebufferSize();
+  renderer().presentFrame(window.width, window.height);
   platform().swapBuffers();
   frameTime = platform().time();
   // Without a display that waits for its retrace the swap returns at once; rather than spin
@@ -62,6 +67,10 @@ bool GameLoop::pass() {
     platform().sleep(simTime - frameTime + wakeMargin);
     frameTime = platform().time();
   }
+  // F11 switches once for each press, however long it is held. The editor keeps its window.
+  const bool fullScreenKey = !editorBuild && keyDown(key::F11);
+  if (fullScreenKey && !fullScreenKeyHeld_) platform().toggleFullScreen();
+  fullScreenKeyHeld_ = fullScreenKey;
   return !keyDown(key::Escape);
 }
 

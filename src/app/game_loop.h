@@ -14,7 +14,8 @@ class GameLoop {
 
   // Start-up up to the first pass; false when Escape was already down and the loop is skipped.
   bool start();
-  // One pass: the steps that are due, one frame, the swap. False when the loop ends.
+  // One pass: the steps that are due, one frame shown on the window, the swap, and F11 between
+  // full screen and window (game only). False when the loop ends.
   bool pass();
   // One fixed step of the story or of play.
   void step();
@@ -36,4 +37,8 @@ class GameLoop {
   SpriteSheet dunes2Sheet;
   SpriteSheet dunes3Sheet;
   SpriteSheet presszSheet;
+
+ private:
+  // Whether F11 was down at the end of the last pass.
+  bool fullScreenKeyHeld_ = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -17,7 +19,9 @@ class KeyPlatform final : public Platform {
   // The keys this thread holds from now on.
   static void hold(std::uint8_t keys);
 
-  void openDisplay(DisplayMode) override {}
+  std::optional<std::string> openDisplay(DisplayMode) override { return std::nullopt; }
+  void toggleFullScreen() override {}
+  FramebufferSize framebufferSize() override { return {}; }
   bool windowOpen() override { return true; }
   bool keyDown(int key) override;
   bool mouseButtonDown(int) override { return false; }
@@ -25,6 +29,7 @@ class KeyPlatform final : public Platform {
   double time() override { return 0.0; }
   void setTime(double) override {}
   void sleep(double) override {}
+  void pollEvents() override {}
   void swapBuffers() override {}
   void terminate() override {}
 };

@@ -1,17 +1,22 @@
 #include "platform/gl_renderer.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace {
 
-constexpr double viewWidth = 400.0;
-constexpr double viewHeight = 300.0;
+constexpr int viewPixelsWide = 400;
+constexpr int viewPixelsHigh = 300;
+constexpr double viewWidth = viewPixelsWide;
+constexpr double viewHeight = viewPixelsHigh;
 // The background band is twice the view's width.
 constexpr double bandWidth = 800.0;
 // The camera position at which a background band sits centred in the view.
@@ -24,6 +29,40 @@ bool contextCurrent() {
 std::string driverString(GLenum name) {
   const GLubyte* const text = glGetString(name);
   return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+// Where the view lands in a window, in window pixels from the lower left: the largest whole
+// scale that fits, at least 1 (a window smaller than the view shows its middle), centred.
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+Placement placeView(int windowWidth, int windowHeight) {
+  const int scale =
+      std::max(1, std::min(windowWidth / viewPixelsWide, windowHeight / viewPixelsHigh));
+  const int width = viewPixelsWide * scale;
+  const int height = viewPixelsHigh * scale;
+  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+// Framebuffer objects are built into OpenGL 3 and OpenGL ES 2 (and so WebGL 2), and come as an
+// extension to older desktop drivers.
+bool framebufferObjectsAvailable() {
+  const std::string version = driverString(GL_VERSION);
+  const std::string es = "OpenGL ES ";
+  if (version.rfind(es, 0) == 0) return std::atoi(version.c_str() + es.size()) >= 2;
+  if (std::atoi(version.c_str()) >= 3) return true;
+  const std::string extensions = " " + driverString(GL_EXTENSIONS) + " ";
+  return extensions.find(" GL_ARB_framebuffer_object ") != std::string::npos;
+}
+
+void clearRectangle(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  glScissor(x, y, width, height);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace
@@ -43,6 +82,39 @@ void GlRenderer::setFixedState() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA);
   glEnable(GL_TEXTURE_2D);
+
+  // Until the first frame is shown the window has the size the context found it at.
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  windowWidth_ = viewport[2];
+  windowHeight_ = viewport[3];
+  framebufferObjects_ = framebufferObjectsAvailable();
+  if (target_ != ViewTarget::Offscreen) return;
+  // Without framebuffer objects the view is drawn straight into the window, which then needs
+  // destination alpha, as the window asks for.
+  target_ = ViewTarget::Window;
+  if (!framebufferObjects_) return;
+  glGenTextures(1, &viewPixels_);
+  glBindTexture(GL_TEXTURE_2D, viewPixels_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewPixelsWide, viewPixelsHigh, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &viewFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewPixels_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (complete) {
+    target_ = ViewTarget::Offscreen;
+    return;
+  }
+  glDeleteFramebuffers(1, &viewFramebuffer_);
+  glDeleteTextures(1, &viewPixels_);
+  viewFramebuffer_ = 0;
+  viewPixels_ = 0;
 }
 
 std::uint32_t GlRenderer::createTexture(const Image& image) {
@@ -118,6 +190,17 @@ void GlRenderer::drawParallaxLayer(const SpriteSheet& sheet, double cameraX, dou
 }
 
 void GlRenderer::beginFrame() {
+  if (target_ == ViewTarget::Offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+    glViewport(0, 0, viewPixelsWide, viewPixelsHigh);
+  } else {
+    // Another renderer on the same context may have left its own target bound.
+    if (framebufferObjects_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Placement view = placeView(windowWidth_, windowHeight_);
+    glViewport(view.x, view.y, view.width, view.height);
+  }
+  // Straight into the window this clears the whole window, which also blackens what the view
+  // does not cover.
   glClear(GL_COLOR_BUFFER_BIT);
   glLoadIdentity();
 }
@@ -129,6 +212,58 @@ void GlRenderer::pushTranslation(double x, double y) {
 
 void GlRenderer::popTranslation() {
   glPopMatrix();
+}
+
+void GlRenderer::presentFrame(int windowWidth, int windowHeight) {
+  windowWidth_ = windowWidth;
+  windowHeight_ = windowHeight;
+  if (target_ != ViewTarget::Offscreen || windowWidth <= 0 || windowHeight <= 0) return;
+  const Placement view = placeView(windowWidth, windowHeight);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Only what the view leaves free, since clearing the whole window as well would cost nearly
+  // as much again as the view; in opaque black, so that a desktop that blends windows by their
+  // alpha never shows through.
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glEnable(GL_SCISSOR_TEST);
+  const int right = view.x + view.width;
+  const int top = view.y + view.height;
+  clearRectangle(0, 0, view.x, windowHeight);
+  clearRectangle(right, 0, windowWidth - right, windowHeight);
+  clearRectangle(view.x, 0, view.width, view.y);
+  clearRectangle(view.x, top, view.width, windowHeight - top);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+  // One quad over the view's place, its texels copied as they are: nearest filtering at a whole
+  // scale makes every view pixel a square block. It measured a quarter cheaper than a blit,
+  // which the software rasteriser runs through a shader of its own.
+  glViewport(view.x, view.y, view.width, view.height);
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBindTexture(GL_TEXTURE_2D, viewPixels_);
+  glPushMatrix();
+  glLoadIdentity();
+  // The float forms, which every immediate-mode emulation has.
+  constexpr float width = viewPixelsWide;
+  constexpr float height = viewPixelsHigh;
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(0.0f, 0.0f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(0.0f, height);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(width, 0.0f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(width, height);
+  glEnd();
+  glPopMatrix();
+  // Back to the fixed state, and to the view for whatever is drawn next.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_ALPHA_TEST);
+  glEnable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+  glViewport(0, 0, viewPixelsWide, viewPixelsHigh);
 }
 
 std::array<std::string, 3> GlRenderer::driverStrings() {

@@ -2,8 +2,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/conversions.h"
@@ -27,12 +30,18 @@ static_assert(key::H == GLFW_KEY_H && key::R == GLFW_KEY_R && key::Y == GLFW_KEY
 static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
               mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
 
-constexpr int displayWidth = 800;
-constexpr int displayHeight = 600;
+static_assert(key::F11 == GLFW_KEY_F11);
+
+constexpr int windowWidth = 800;
+constexpr int windowHeight = 600;
 
 // The one window of the program; null before it opens, when it failed to open, and after
 // terminate.
 GLFWwindow* window = nullptr;
+
+// The window's drawing area as the last event pass found it, so that a frame need not ask the
+// display server.
+FramebufferSize framebuffer;
 
 // The gamepad as the last swap's event pass found it: like the keys, it stays the same through
 // every step of a pass, and the devices are read once a frame rather than at every query.
@@ -50,10 +59,21 @@ void noteStopSignal(int signal) {
   stopSignalSeen = signal;
 }
 
-// The 400 x 300 view always fills the whole framebuffer, which a full screen larger than
-// 800 x 600 makes larger than asked for.
-void fitViewport(GLFWwindow*, int width, int height) {
-  glViewport(0, 0, width, height);
+void keepFramebufferSize(GLFWwindow*, int width, int height) {
+  framebuffer = {width, height};
+}
+
+void readFramebufferSize() {
+  glfwGetFramebufferSize(window, &framebuffer.width, &framebuffer.height);
+}
+
+// The window library's description of its last error, without the space it may end in.
+std::string lastError() {
+  const char* description = nullptr;
+  glfwGetError(&description);
+  std::string reason = description != nullptr ? description : "no reason given";
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  return reason;
 }
 
 // What every key of the main block prints now. A position that this keyboard lacks is skipped:
@@ -109,25 +129,65 @@ int GlfwPlatform::stopSignal() const {
   return stopSignalSeen;
 }
 
-void GlfwPlatform::openDisplay(DisplayMode mode) {
-  if (glfwInit() != GLFW_TRUE) return;
+std::optional<std::string> GlfwPlatform::openDisplay(DisplayMode mode) {
+  if (glfwInit() != GLFW_TRUE) return lastError();
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
   glfwWindowHint(GLFW_SAMPLES, 0);
-  // Drawing front to back keeps the first opaque texel by its destination alpha.
+  // Only a view drawn straight into the window needs destination alpha, for the front-to-back
+  // rule; whether it will be is known only once the context exists.
   glfwWindowHint(GLFW_ALPHA_BITS, 1);
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   GLFWmonitor* const monitor = mode == DisplayMode::FullScreen ? glfwGetPrimaryMonitor() : nullptr;
-  window = glfwCreateWindow(displayWidth, displayHeight, "Vornhale", monitor, nullptr);
-  if (window == nullptr) return;
+  const GLFWvidmode* const videoMode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+  if (videoMode != nullptr) {
+    // A full-screen window of exactly the monitor's current mode leaves the mode as it is: the
+    // desktop and the other monitors are not rearranged, and the panel shows its own pixels.
+    glfwWindowHint(GLFW_RED_BITS, videoMode->redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, videoMode->greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, videoMode->blueBits);
+    glfwWindowHint(GLFW_REFRESH_RATE, videoMode->refreshRate);
+    window = glfwCreateWindow(videoMode->width, videoMode->height, "Vornhale", monitor, nullptr);
+  } else {
+    window = glfwCreateWindow(windowWidth, windowHeight, "Vornhale", nullptr, nullptr);
+  }
+  if (window == nullptr) return lastError();
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
-  int width = 0;
-  int height = 0;
-  glfwGetFramebufferSize(window, &width, &height);
-  fitViewport(window, width, height);
-  glfwSetFramebufferSizeCallback(window, fitViewport);
+  readFramebufferSize();
+  glfwSetFramebufferSizeCallback(window, keepFramebufferSize);
   layout = readLayout();
+  // A key held since before the window opened shows only from the second event pass after the
+  // opening on: this one takes in the opening's own events, so that the next one can tell.
+  glfwPollEvents();
+  return std::nullopt;
+}
+
+void GlfwPlatform::toggleFullScreen() {
+  if (window == nullptr) return;
+  if (GLFWmonitor* const current = glfwGetWindowMonitor(window); current != nullptr) {
+    // The window opens in the middle of the monitor the full screen was on.
+    int left = 0;
+    int top = 0;
+    glfwGetMonitorPos(current, &left, &top);
+    const GLFWvidmode* const videoMode = glfwGetVideoMode(current);
+    if (videoMode != nullptr) {
+      left += std::max(0, (videoMode->width - windowWidth) / 2);
+      top += std::max(0, (videoMode->height - windowHeight) / 2);
+    }
+    glfwSetWindowMonitor(window, nullptr, left, top, windowWidth, windowHeight, GLFW_DONT_CARE);
+  } else {
+    GLFWmonitor* const monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* const videoMode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (videoMode == nullptr) return;
+    glfwSetWindowMonitor(window, monitor, 0, 0, videoMode->width, videoMode->height,
+                         videoMode->refreshRate);
+  }
+  readFramebufferSize();
+}
+
+FramebufferSize GlfwPlatform::framebufferSize() {
+  return window != nullptr ? framebuffer : FramebufferSize{};
 }
 
 bool GlfwPlatform::windowOpen() {
@@ -166,16 +226,21 @@ void GlfwPlatform::sleep(double seconds) {
   if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-void GlfwPlatform::swapBuffers() {
-  if (window != nullptr) glfwSwapBuffers(window);
+void GlfwPlatform::pollEvents() {
   glfwPollEvents();
   pad = window != nullptr ? readGamepad() : GamepadState{};
   layout = window != nullptr ? readLayout() : KeyLayout{};
 }
 
+void GlfwPlatform::swapBuffers() {
+  if (window != nullptr) glfwSwapBuffers(window);
+  pollEvents();
+}
+
 void GlfwPlatform::terminate() {
   glfwTerminate();
   window = nullptr;
+  framebuffer = {};
   pad = {};
   layout = {};
 }

@@ -10,7 +10,9 @@ class GlfwPlatform final : public Platform {
   // The signal that asked the program to stop, or 0.
   int stopSignal() const;
 
-  void openDisplay(DisplayMode mode) override;
+  std::optional<std::string> openDisplay(DisplayMode mode) override;
+  void toggleFullScreen() override;
+  FramebufferSize framebufferSize() override;
   bool windowOpen() override;
   bool keyDown(int key) override;
   bool mouseButtonDown(int button) override;
@@ -19,6 +21,7 @@ class GlfwPlatform final : public Platform {
   double time() override;
   void setTime(double seconds) override;
   void sleep(double seconds) override;
+  void pollEvents() override;
   void swapBuffers() override;
   void terminate() override;
 };

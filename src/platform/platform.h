@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 // The window, keyboard, mouse and clock, behind an interface so that the game logic runs the
 // same against the real window and against a scripted stand-in in the tests.
 
@@ -18,6 +21,7 @@ inline constexpr int LeftShift = 340;
 inline constexpr int LeftControl = 341;
 inline constexpr int RightShift = 344;
 inline constexpr int RightControl = 345;
+inline constexpr int F11 = 300;
 inline constexpr int A = 'A';
 inline constexpr int B = 'B';
 inline constexpr int H = 'H';
@@ -35,6 +39,12 @@ inline constexpr int Middle = 2;
 }  // namespace mouse
 
 enum class DisplayMode { Window, FullScreen };
+
+// The size of the window's drawing area in pixels.
+struct FramebufferSize {
+  int width = 0;
+  int height = 0;
+};
 
 // Window pixels, origin at the top left, y downward.
 struct MousePosition {
@@ -61,9 +71,13 @@ struct GamepadState {
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Opens the 800 x 600 display titled "Vornhale" with destination alpha and swap interval 1.
-  // Failures are not reported here: without a display every picture load fails later.
-  virtual void openDisplay(DisplayMode mode) = 0;
+  // Opens the display titled "Vornhale" with swap interval 1: an 800 x 600 window, or the whole
+  // primary monitor at the video mode it already has. Returns why it could not be opened, in the
+  // window library's words, or nothing when it is open.
+  virtual std::optional<std::string> openDisplay(DisplayMode mode) = 0;
+  // Switches an open display between the full screen and the 800 x 600 window.
+  virtual void toggleFullScreen() = 0;
+  virtual FramebufferSize framebufferSize() = 0;
   // False once the window has been closed, or once the program has been asked to stop (SIGTERM,
   // SIGINT), so that the loop ends as after Escape.
   virtual bool windowOpen() = 0;
@@ -75,6 +89,8 @@ class Platform {
   virtual double time() = 0;
   virtual void setTime(double seconds) = 0;
   virtual void sleep(double seconds) = 0;
+  // Takes in the window's pending events: keys, buttons, the gamepad, closing, resizing.
+  virtual void pollEvents() = 0;
   // Shows the drawn frame and takes in the window's pending events.
   virtual void swapBuffers() = 0;
   virtual void terminate() = 0;

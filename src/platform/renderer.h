@@ -25,10 +25,14 @@ class Renderer {
   virtual void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) = 0;
   virtual void drawParallaxLayer(const SpriteSheet& sheet, double cameraX, double cameraY,
                                  double factor) = 0;
-  // Clears the colour buffer and loads the identity model-view matrix.
+  // Clears the 400 x 300 view and loads the identity model-view matrix.
   virtual void beginFrame() = 0;
   virtual void pushTranslation(double x, double y) = 0;
   virtual void popTranslation() = 0;
+  // Shows the drawn view on a window of the given size in pixels: scaled by the largest whole
+  // number that fits (at least 1), so that every view unit is a square block of pixels, centred,
+  // the rest of the window black.
+  virtual void presentFrame(int windowWidth, int windowHeight) = 0;
   // Vendor, renderer and version, as the driver reports them.
   virtual std::array<std::string, 3> driverStrings() = 0;
 };

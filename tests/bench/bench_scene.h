@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/game_loop.h"
@@ -14,7 +15,9 @@
 // Keys set by the scene, read as cheaply as the window library's own key table; no window.
 class BenchPlatform final : public Platform {
  public:
-  void openDisplay(DisplayMode) override {}
+  std::optional<std::string> openDisplay(DisplayMode) override { return std::nullopt; }
+  void toggleFullScreen() override {}
+  FramebufferSize framebufferSize() override { return {800, 600}; }
   bool windowOpen() override { return true; }
   bool keyDown(int key) override { return key >= 0 && key < keyCount && keys[key]; }
   bool mouseButtonDown(int) override { return false; }
@@ -22,6 +25,7 @@ class BenchPlatform final : public Platform {
   double time() override { return 0.0; }
   void setTime(double) override {}
   void sleep(double) override {}
+  void pollEvents() override {}
   void swapBuffers() override {}
   void terminate() override {}
 

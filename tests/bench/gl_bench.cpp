@@ -1,6 +1,8 @@
 // One play frame drawn with real OpenGL into an offscreen 800 x 600 buffer with destination
 // alpha (llvmpipe, the software rasteriser the game gets under a virtual display), against a
-// bare frame that only clears. Both end in glFinish, so the rasteriser's work is counted.
+// bare frame that only clears the buffer. The play frame is drawn as the game draws it, into the
+// view's own 400 x 300 target and shown at scale 2, and also straight into the buffer, as on a
+// driver without framebuffer objects. All end in glFinish, so the rasteriser's work is counted.
 //
 //   vornhale_bench_gl GAME_FOLDER [--benchmark_... options]
 #include <GL/osmesa.h>
@@ -41,41 +43,59 @@ class OffscreenDisplay {
 };
 
 struct GlScene {
+  GlScene() { straight.setFixedState(); }
+
   OffscreenDisplay display;
   GlRenderer renderer;
   BenchScene scene{gameFolder, renderer};
+  GlRenderer straight{ViewTarget::Window};
 };
 
-GlScene& glScene() {
+// The scene, with the given renderer drawing it.
+GlScene& glScene(GlRenderer GlScene::*drawing) {
   static const std::unique_ptr<GlScene> scene = std::make_unique<GlScene>();
+  useRenderer(scene.get()->*drawing);
   return *scene;
 }
 
 void bareFrame(benchmark::State& state) {
-  GlScene& game = glScene();
+  GlScene& game = glScene(&GlScene::straight);
   for (auto _ : state) {
-    game.renderer.beginFrame();
+    game.straight.beginFrame();
     glFinish();
   }
 }
 BENCHMARK(bareFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void playFrame(benchmark::State& state) {
-  GlScene& game = glScene();
+  GlScene& game = glScene(&GlScene::renderer);
   for (auto _ : state) {
     game.scene.drawFrame();
+    game.renderer.presentFrame(screenWidth, screenHeight);
     glFinish();
   }
   if (!game.scene.playing()) state.SkipWithError("play ended before the benchmark");
 }
 BENCHMARK(playFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The least any play frame draws: the backdrop alone, one textured texel on every pixel.
+void straightPlayFrame(benchmark::State& state) {
+  GlScene& game = glScene(&GlScene::straight);
+  for (auto _ : state) {
+    game.scene.drawFrame();
+    glFinish();
+  }
+  if (!game.scene.playing()) state.SkipWithError("play ended before the benchmark");
+}
+BENCHMARK(straightPlayFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The least any play frame draws: the backdrop alone, one textured texel on every pixel of the
+// view, then shown.
 void backdropFrame(benchmark::State& state) {
-  GlScene& game = glScene();
+  GlScene& game = glScene(&GlScene::renderer);
   for (auto _ : state) {
     game.renderer.beginFrame();
     game.renderer.drawFrame(game.scene.backdrop(), 0, 0, 1, false);
+    game.renderer.presentFrame(screenWidth, screenHeight);
     glFinish();
   }
 }

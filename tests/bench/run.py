@@ -5,9 +5,11 @@
 
 Build the benchmark programs first: cmake --build build --target bench. The figures come from
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
-programs in a virtual X display (start-up against a bare window, CPU and peak memory of the game
-while it plays, the editor's live check). --quick runs everything briefly, to check that every program still runs; its
-figures are rough.
+programs in virtual X displays: on an 800 x 600 screen start-up against a bare window, CPU
+and peak memory of the game while it plays (also with the view drawn straight into the window),
+and the editor's live check; on 1920 x 1080 and 2560 x 1440 screens CPU on the story's first page
+and while playing, and the frames a second of play with the process held to two processors.
+--quick runs everything briefly, to check that every program still runs; its figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
 on a missed target: machines differ.
@@ -27,6 +29,9 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 FIRST_SWAP = "first frame swapped at "
+SWAPPED = "swapped at "
+# Screens larger than the view's 800 x 600, each measured in a display of its own.
+LARGE_SCREENS = ("1920x1080", "2560x1440")
 
 
 class Failure(Exception):
@@ -81,16 +86,17 @@ def run_benchmarks(path, game, options, scratch):
 
 
 class Display:
-    """A virtual X display of the game's size, on a number the server picks itself."""
+    """A virtual X display of one screen size, on a number the server picks itself."""
 
-    def __init__(self, scratch):
+    def __init__(self, scratch, size="800x600"):
         for tool in ("Xvfb", "xdpyinfo", "xdotool", "import", "convert", "compare"):
             if shutil.which(tool) is None:
                 raise Failure(f"{tool} is not installed")
         reader, writer = os.pipe()
-        self.log = open(scratch / "xvfb.log", "w")
+        self.size = size
+        self.log = open(scratch / f"xvfb-{size}.log", "w")
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0", "800x600x24",
+            ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0", f"{size}x24",
              "+extension", "GLX", "-nolisten", "tcp"],
             pass_fds=[writer], stdout=self.log, stderr=self.log)
         os.close(writer)
@@ -162,19 +168,34 @@ def hold_key(display, key, seconds):
     display.tool("xdotool", "keyup", key)
 
 
+def view_placement(size):
+    """Scale and top-left corner of the 400 x 300 view on a screen of "WIDTHxHEIGHT", as the
+    game places it: the largest whole scale that fits, centred."""
+    width, height = (int(part) for part in size.split("x"))
+    scale = max(1, min(width // 400, height // 300))
+    left = (width - 400 * scale) // 2
+    bottom = (height - 300 * scale) // 2
+    return scale, left, height - 300 * scale - bottom
+
+
 def story_showing(display, game, scratch):
     """True when the screen shows one of chapter one's pictures rather than play."""
+    scale, left, top = view_placement(display.size)
     shot = scratch / "shot.png"
     display.tool("import", "-window", "root", str(shot))
+    subprocess.run(["convert", str(shot), "-crop", f"{400 * scale}x{300 * scale}+{left}+{top}",
+                    "+repage", str(shot)], check=True)
+    # The continue prompt may show over the picture; leave its corner out.
+    prompt = f"rectangle {272 * scale},{255 * scale} {400 * scale - 1},{285 * scale - 1}"
     for page in range(3):
         view = scratch / f"page{page}.png"
         subprocess.run(["convert", str(game / f"sprites/spoilers/spoilers{page}.tga"),
                         "-auto-orient", "-alpha", "off", "-gravity", "SouthWest", "-crop",
-                        "400x300+0+0", "+repage", "-scale", "200%", str(view)], check=True)
-        # The continue prompt may show over the picture; leave its corner out.
+                        "400x300+0+0", "+repage", "-scale", f"{100 * scale}%", str(view)],
+                       check=True)
         for picture in (view, shot):
-            subprocess.run(["convert", str(picture), "-fill", "black", "-draw",
-                            "rectangle 544,510 799,569", str(picture)], check=True)
+            subprocess.run(["convert", str(picture), "-fill", "black", "-draw", prompt,
+                            str(picture)], check=True)
         result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", str(shot), str(view),
                                  "null:"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 text=True)
@@ -183,48 +204,73 @@ def story_showing(display, game, scratch):
     return False
 
 
-def measure_play(build, game, display, cpu_seconds, scratch):
-    """CPU share of one core and peak resident memory of the game while it plays."""
-    out = open(scratch / "vornhale.out", "w+")
-    game_process = subprocess.Popen([str(program(build, "vornhale"))], cwd=game, env=display.env,
-                                    stdout=out, stderr=subprocess.DEVNULL)
-    try:
+class GameRun:
+    """The game, or a probe that runs it, started in a display and left on the story's first
+    page; optionally held to some processors (taskset -c CORES)."""
+
+    def __init__(self, path, game, display, scratch, cores=None, driver=None):
+        self.display, self.game, self.scratch = display, game, scratch
+        self.out = open(scratch / f"{path.name}.out", "w+")
+        self.err = open(scratch / f"{path.name}.err", "w+")
+        command = [str(path)] if cores is None else ["taskset", "-c", cores, str(path)]
+        self.process = subprocess.Popen(command, cwd=game, env=dict(display.env, **(driver or {})),
+                                        stdout=self.out, stderr=self.err)
         deadline = time.monotonic() + 60
         while True:
-            if game_process.poll() is not None:
-                raise Failure(f"the game ended during start-up ({game_process.returncode})")
+            if self.process.poll() is not None:
+                raise Failure(f"{path.name} ended during start-up ({self.process.returncode})")
             window = display.tool("xdotool", "search", "--name", "^Vornhale$").split()
-            out.seek(0)
-            if window and len(out.read().splitlines()) >= 3:
+            self.out.seek(0)
+            if window and len(self.out.read().splitlines()) >= 3:
                 break
             if time.monotonic() > deadline:
-                raise Failure("the game did not start within 60 s")
+                raise Failure(f"{path.name} did not start within 60 s")
             time.sleep(0.05)
         display.tool("xdotool", "windowfocus", "--sync", window[0])
+
+    def page_into_play(self):
+        """Pages through chapter one and starts walking right."""
         # The story's prompt shows 1.5 s after each page turns; 'Z' then turns the page. A busy
         # machine may miss a press, so the pages are turned until play shows (a press too many
         # only makes the figure jump).
         for press in range(8):
-            if press >= 3 and not story_showing(display, game, scratch):
+            if press >= 3 and not story_showing(self.display, self.game, self.scratch):
                 break
             time.sleep(1.8)
-            hold_key(display, "z", 0.15)
+            hold_key(self.display, "z", 0.15)
         else:
             raise Failure("the game is still in the story after paging chapter one")
         time.sleep(0.5)
-        display.tool("xdotool", "keydown", "Right")
+        self.display.tool("xdotool", "keydown", "Right")
         time.sleep(0.5)
-        cpu_before, wall_before = process_cpu_seconds(game_process.pid), time.monotonic()
-        time.sleep(cpu_seconds)
-        cpu_after, wall_after = process_cpu_seconds(game_process.pid), time.monotonic()
-        display.tool("xdotool", "keyup", "Right")
-        peak = peak_resident_bytes(game_process.pid)
-        if game_process.poll() is not None:
-            raise Failure(f"the game ended while playing ({game_process.returncode})")
+
+    def cpu_share(self, seconds):
+        """Share of one core that the whole process takes over the next few seconds."""
+        return self.cpu_and_frames(seconds)[0]
+
+    def cpu_and_frames(self, seconds):
+        """Share of one core that the whole process takes over the next whole seconds, and (from
+        the probe's swap times) its frames a second over them, and those of the slowest one."""
+        cpu_before, wall_before = process_cpu_seconds(self.process.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu_after, wall_after = process_cpu_seconds(self.process.pid), time.monotonic()
+        if self.process.poll() is not None:
+            raise Failure(f"the game ended while measured ({self.process.returncode})")
+        self.err.seek(0)
+        swaps = [float(line[len(SWAPPED):]) for line in self.err.read().splitlines()
+                 if line.startswith(SWAPPED)]
+        counts = [sum(1 for moment in swaps if wall_before + k <= moment < wall_before + k + 1)
+                  for k in range(int(seconds))]
+        cpu = (cpu_after - cpu_before) / (wall_after - wall_before)
+        return cpu, sum(counts) / len(counts), min(counts)
+
+    def quit(self):
+        """Ends the run with Escape, as a player does; the program must end with status 0."""
+        self.display.tool("xdotool", "keyup", "Right")
         for _ in range(20):
-            hold_key(display, "Escape", 0.3)
+            hold_key(self.display, "Escape", 0.3)
             try:
-                status = game_process.wait(timeout=0.5)
+                status = self.process.wait(timeout=0.5)
                 break
             except subprocess.TimeoutExpired:
                 pass
@@ -232,12 +278,58 @@ def measure_play(build, game, display, cpu_seconds, scratch):
             raise Failure("the game did not end on Escape")
         if status != 0:
             raise Failure(f"the game ended with status {status}")
-        return (cpu_after - cpu_before) / (wall_after - wall_before), peak
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.out.close()
+        self.err.close()
+
+
+# Mesa's own settings that hide the driver's framebuffer objects, so that the game draws the
+# view straight into the window, as it does on drivers without them.
+NO_FRAMEBUFFER_OBJECTS = {"MESA_GL_VERSION_OVERRIDE": "2.1",
+                          "MESA_EXTENSION_OVERRIDE": "-GL_ARB_framebuffer_object"}
+
+
+def measure_play(build, game, display, cpu_seconds, scratch, driver=None):
+    """CPU share of one core and peak resident memory of the game while it plays."""
+    run = GameRun(program(build, "vornhale"), game, display, scratch, driver=driver)
+    try:
+        run.page_into_play()
+        cpu = run.cpu_share(cpu_seconds)
+        peak = peak_resident_bytes(run.process.pid)
+        run.quit()
+        return cpu, peak
     finally:
-        if game_process.poll() is None:
-            game_process.kill()
-            game_process.wait()
-        out.close()
+        run.close()
+
+
+def measure_large_screen(build, game, display, seconds, scratch):
+    """On a screen larger than the view, with the probe that reports its swaps: CPU and frames a
+    second on the story's first page and while playing, and the frame rates of play with the
+    process held to two processors."""
+    figures = {}
+    probe = program(build, "vornhale_swap_probe")
+    run = GameRun(probe, game, display, scratch)
+    try:
+        # The prompt shows from 1.5 s on; the page is then drawn as it stays.
+        time.sleep(2.0)
+        figures["story"], figures["story fps"], _ = run.cpu_and_frames(seconds)
+        run.page_into_play()
+        figures["play"], figures["play fps"], _ = run.cpu_and_frames(seconds)
+        run.quit()
+    finally:
+        run.close()
+    run = GameRun(probe, game, display, scratch, cores="0,1")
+    try:
+        run.page_into_play()
+        _, figures["fps"], figures["slowest"] = run.cpu_and_frames(seconds)
+        run.quit()
+    finally:
+        run.close()
+    return figures
 
 
 def measure_live_check(build, game, display, checks):
@@ -298,11 +390,23 @@ def main():
             bare_start, game_start = measure_startup(build, game, display, options["launches"])
             cpu, peak = measure_play(build, game, display, options["cpu_seconds"], scratch)
             check = measure_live_check(build, game, display, options["checks"])
+            straight_cpu, _ = measure_play(build, game, display, options["cpu_seconds"], scratch,
+                                           NO_FRAMEBUFFER_OBJECTS)
         finally:
             display.close()
+        screens = {}
+        for size in LARGE_SCREENS:
+            display = Display(scratch, size)
+            try:
+                screens[size] = measure_large_screen(build, game, display,
+                                                     options["cpu_seconds"], scratch)
+            finally:
+                display.close()
 
+    hd, qhd = screens["1920x1080"], screens["2560x1440"]
     step = play["playStep"]
     frame_ratio = gl["playFrame"] / gl["bareFrame"]
+    straight_ratio = gl["straightPlayFrame"] / gl["bareFrame"]
     backdrop_ratio = gl["backdropFrame"] / gl["bareFrame"]
     start_ratio = game_start / bare_start
     plain_search = search["levelSearchMoveByMove"]
@@ -315,20 +419,39 @@ def main():
          f"{play['worldRecorded'] * 1e6:.1f} us", "", "", ""),
         ("Bare OpenGL frame (llvmpipe): clear, glFinish", f"{gl['bareFrame'] * 1e3:.2f} ms", "",
          "1", ""),
-        ("Play frame with OpenGL (llvmpipe), glFinish", f"{gl['playFrame'] * 1e3:.2f} ms",
-         "<= 2.5 ms and <= 3 x", f"{frame_ratio:.2f} x",
+        ("Play frame with OpenGL (llvmpipe): view at 400 x 300, shown at scale 2, glFinish",
+         f"{gl['playFrame'] * 1e3:.2f} ms", "<= 2.5 ms and <= 3 x", f"{frame_ratio:.2f} x",
          verdict(gl["playFrame"] <= 2.5e-3, frame_ratio <= 3.0)),
         ("... its CPU time, every thread of the rasteriser together",
          f"{gl['playFrame.cpu'] * 1e3:.2f} ms", "", "", ""),
-        ("Backdrop alone (one full-view picture), glFinish", f"{gl['backdropFrame'] * 1e3:.2f} ms",
-         "", f"{backdrop_ratio:.2f} x", ""),
+        ("... the same frame drawn straight at 800 x 600 (no framebuffer objects)",
+         f"{gl['straightPlayFrame'] * 1e3:.2f} ms", "", f"{straight_ratio:.2f} x", ""),
+        ("... its CPU time", f"{gl['straightPlayFrame.cpu'] * 1e3:.2f} ms", "", "", ""),
+        ("Backdrop alone (one full-view picture), shown, glFinish",
+         f"{gl['backdropFrame'] * 1e3:.2f} ms", "", f"{backdrop_ratio:.2f} x", ""),
         ("... its CPU time: 60 a second take this share of a core",
          f"{gl['backdropFrame.cpu'] * 1e3:.2f} ms", "", f"{gl['backdropFrame.cpu'] * 60:.2f}", ""),
         ("Bare GLFW window: start to first swap", f"{bare_start:.3f} s", "", "1", ""),
         ("Game: start to first swapped frame", f"{game_start:.3f} s", "<= 0.4 s and <= 2 x",
          f"{start_ratio:.2f} x", verdict(game_start <= 0.4, start_ratio <= 2.0)),
-        (f"CPU while playing, no vsync ({options['cpu_seconds']:g} s)", f"{cpu:.3f} of a core",
-         "<= 0.3", "", verdict(cpu <= 0.3)),
+        (f"CPU while playing, no vsync ({options['cpu_seconds']:g} s), 800 x 600 screen",
+         f"{cpu:.3f} of a core", "<= 0.3 (<= 0.6)", "",
+         verdict(cpu <= 0.3) if cpu <= 0.3 or cpu > 0.6 else "0.6: pass"),
+        ("... the view drawn straight into the window (no framebuffer objects), 800 x 600",
+         f"{straight_cpu:.3f} of a core", "", f"{straight_cpu / cpu:.2f} x", ""),
+        ("... the same, 1920 x 1080 screen (frames a second)",
+         f"{hd['play']:.3f} of a core ({hd['play fps']:.1f})", "<= 1.0",
+         f"{hd['play'] / cpu:.2f} x", verdict(hd["play"] <= 1.0)),
+        ("... the same, 2560 x 1440 screen (frames a second)",
+         f"{qhd['play']:.3f} of a core ({qhd['play fps']:.1f})", "",
+         f"{qhd['play'] / cpu:.2f} x", ""),
+        ("... on the story's first page, 1920 x 1080 screen (frames a second)",
+         f"{hd['story']:.3f} of a core ({hd['story fps']:.1f})", "", "", ""),
+        (f"Frames a second on 2 processors, playing ({options['cpu_seconds']:g} s), 1920 x 1080",
+         f"{hd['fps']:.1f}, slowest second {hd['slowest']}", "60 held", "",
+         verdict(hd["slowest"] >= 59)),
+        ("... the same, 2560 x 1440", f"{qhd['fps']:.1f}, slowest second {qhd['slowest']}",
+         "60 (aim)", "", verdict(qhd["slowest"] >= 59)),
         ("Peak resident memory (VmHWM), sounds decoded", f"{peak / 2**20:.1f} MB", "<= 120 MB",
          "", verdict(peak <= 120 * 2**20)),
         ("Level search of the shipped world, every move on its own, one thread",

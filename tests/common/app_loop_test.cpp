@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/build_mode.h"
@@ -28,12 +29,13 @@ TEST_F(LoopTest, FirstPassRunsNoStepAndShowsTheFirstStoryPicture) {
   EXPECT_EQ(game.platform.swaps, 1);
   // In story mode the frame is the page's picture and nothing of the world.
   const auto& calls = game.renderer.calls;
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].kind, Kind::BeginFrame);
   EXPECT_EQ(calls[1].kind, Kind::Frame);
   EXPECT_EQ(calls[1].sheet, &gameState.story.pictures[0]);
   EXPECT_EQ(calls[1].x, 0);
   EXPECT_EQ(calls[1].y, 0);
+  EXPECT_EQ(calls[2].kind, Kind::Present);
 
   ASSERT_TRUE(loop.pass());
   EXPECT_EQ(storySteps(), 1.0);
@@ -158,7 +160,9 @@ TEST_F(LoopTest, PlayFrameDrawsFromTheFigureToTheBackdrop) {
 
 TEST_F(LoopTest, EscapeHeldAtStartPrintsTheDriverAndEndsWithoutAFrame) {
   writeWholeDataFiles();
-  game.platform.press(key::Escape);
+  // Held since before the window opened: the window library reports it down only once it has
+  // taken in the window's first events.
+  game.platform.pendingKeys.insert(key::Escape);
   testing::internal::CaptureStdout();
   const int status = loop.run();
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -181,6 +185,47 @@ TEST_F(LoopTest, AStartWithoutDataFilesNamesEachInALineAndPlaysOn) {
             "Test Vendor\nTest Renderer\n1.1 Test\n");
   EXPECT_TRUE(loop.pass());
   EXPECT_EQ(game.platform.swaps, 1);
+}
+
+// Each frame is shown once, after everything is drawn, at the size of the window as it is then:
+// the full screen's in the game until F11 switches to the 800 x 600 window. F11 acts once for each
+// press, however long it is held; the editor keeps its window and ignores it.
+TEST_F(LoopTest, EachFrameIsShownAtTheWindowsSizeAndF11SwitchesOncePerPress) {
+  game.platform.screen = {1920, 1080};
+  ASSERT_TRUE(loop.start());
+  EXPECT_EQ(game.platform.displayMode(),
+            editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
+  const FramebufferSize full{1920, 1080};
+  const FramebufferSize window{800, 600};
+  const struct {
+    bool held = false;  // F11 during this pass
+    FramebufferSize shownAt;
+    int switches = 0;  // after this pass
+  } passes[] = {{false, full, 0},  {true, full, 1},    {true, window, 1},
+                {true, window, 1}, {false, window, 1}, {true, window, 2},
+                {false, full, 2},  {true, full, 3},    {false, window, 3}};
+  int pass = 0;
+  for (const auto& p : passes) {
+    if (p.held) {
+      game.platform.press(key::F11);
+    } else {
+      game.platform.release(key::F11);
+    }
+    game.renderer.calls.clear();
+    ASSERT_TRUE(loop.pass());
+    const auto& calls = game.renderer.calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const auto& call) { return call.kind == Kind::Present; }),
+              1)
+        << "pass " << pass;
+    EXPECT_EQ(calls.back().kind, Kind::Present) << "pass " << pass;
+    const FramebufferSize shownAt = editorBuild ? window : p.shownAt;
+    EXPECT_EQ(calls.back().x, shownAt.width) << "pass " << pass;
+    EXPECT_EQ(calls.back().y, shownAt.height) << "pass " << pass;
+    EXPECT_EQ(game.platform.toggles, editorBuild ? 0 : p.switches) << "pass " << pass;
+    ++pass;
+  }
 }
 
 TEST_F(LoopTest, EscapeDuringTheLoopEndsItAfterTheFrame) {

@@ -186,6 +186,20 @@ TEST(Setup, AMissingPictureEndsStartUpWithItsNameAndStatusMinusOne) {
   }
 }
 
+TEST(Setup, ADisplayThatCannotOpenEndsStartUpWithTheReasonAndStatus1) {
+  TestGame game;
+  game.platform.displayFailure = "X11: The DISPLAY environment variable is missing";
+  EXPECT_EXIT(
+      {
+        std::cout.flush();
+        dup2(2, 1);
+        GameLoop loop;
+        loop.start();
+      },
+      ::testing::ExitedWithCode(1),
+      "^Cannot open the display: X11: The DISPLAY environment variable is missing\n$");
+}
+
 TEST(Setup, PicturesOfUpTo8192PixelsASideAreAccepted) {
   TestGame game;
   const struct {

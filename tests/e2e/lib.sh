@@ -17,9 +17,12 @@
 #   fail MESSAGE...              print "FAIL: MESSAGE" and end the test with status 1
 #   skip MESSAGE...              print "SKIP: MESSAGE" and end the test with status 77
 #   require_tools                skip unless Xvfb, xdpyinfo, xdotool, import and convert exist
-#   start_display                start Xvfb 800x600x24 with GLX on a display number it picks
-#                                itself, wait until it answers; it is killed by its PID when the
-#                                test ends
+#   start_display [SIZE [OPTION...]]
+#                                start Xvfb with GLX and a screen of SIZE (WIDTHxHEIGHT, default
+#                                800x600) at 24 bits, on a display number it picks itself, wait
+#                                until it answers; it is killed by its PID when the test ends.
+#                                The options go to Xvfb last (-extension GLX takes GLX away)
+#   stop_display                 end that display now, so that the test can start another
 #   prepare_game                 copy $VORNHALE_GAME to $E2E_TMP/game and set GAME_DIR
 #   start_program NAME [WORD...] start $VORNHALE_BIN/NAME (vornhale or vornhale-editor) in
 #                                GAME_DIR, output to PROGRAM_OUT and PROGRAM_ERR; the words,
@@ -34,11 +37,13 @@
 #   hold_keys SECONDS KEY...     hold several keys together for SECONDS
 #   move_mouse X Y               move the pointer to window pixel X, Y (y down)
 #   hold_button BUTTON [SECONDS] hold mouse button 1 (left), 2 (middle) or 3 (right)
-#   screenshot FILE              save the whole screen (800 x 600) as a PNG
+#   screenshot FILE              save the whole screen as a PNG
 #   pixel FILE X Y               print the colour of pixel X, Y (y down) of a picture as R,G,B
 #   upright_picture TGA OUT      write a TGA picture to OUT (PNG) with its top row first
-#   view_of_picture TGA OUT      write to OUT what the screen shows for a full-screen picture
-#                                drawn at the view's origin: its lower-left 400 x 300 scaled 2x
+#   view_of_picture TGA OUT [SCALE]
+#                                write to OUT what the view shows for a full-screen picture
+#                                drawn at its origin: the lower-left 400 x 300 scaled SCALE times
+#                                (default 2, the whole of an 800 x 600 screen)
 #   differing_pixels A B [FUZZ]  print how many pixels differ between two pictures of one size
 #   mask_rect FILE X0 Y0 X1 Y1   paint a screen rectangle (inclusive, y down) black in place
 #   shows_page N                 true when the screen shows story page N (0 to 8), the corner of
@@ -71,10 +76,7 @@ E2E_XVFB_PID=""
 
 e2e_cleanup() {
   stop_program
-  if [ -n "$E2E_XVFB_PID" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-  fi
+  stop_display
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -102,13 +104,15 @@ require_tools() {
   [ -n "${VORNHALE_GAME:-}" ] || skip "VORNHALE_GAME is not set"
 }
 
-# Starts an X server that picks a free display number itself, so tests starting together never
-# share one, and that does not reset when its last client leaves (a program that connects during
-# a reset is refused). Sets DISPLAY and XVFB_STARTED_PID.
+# Starts an X server with a screen of SIZE (default 800x600) and any further options, that picks
+# a free display number itself, so tests starting together never share one, and that does not
+# reset when its last client leaves (a program that connects during a reset is refused). Sets
+# DISPLAY and XVFB_STARTED_PID.
 launch_xvfb() {
-  local number="" xvfb_out tries
-  exec {xvfb_out}< <(exec Xvfb -displayfd 1 -noreset -screen 0 800x600x24 +extension GLX \
-    -nolisten tcp 2>>"$E2E_TMP/xvfb.log")
+  local size="${1:-800x600}" number="" xvfb_out tries
+  [ $# -eq 0 ] || shift
+  exec {xvfb_out}< <(exec Xvfb -displayfd 1 -noreset -screen 0 "${size}x24" +extension GLX \
+    -nolisten tcp "$@" 2>>"$E2E_TMP/xvfb.log")
   XVFB_STARTED_PID=$!
   read -r -t 20 number <&"$xvfb_out"
   exec {xvfb_out}<&-
@@ -122,8 +126,16 @@ launch_xvfb() {
 }
 
 start_display() {
-  launch_xvfb
+  launch_xvfb "$@"
   E2E_XVFB_PID=$XVFB_STARTED_PID
+}
+
+stop_display() {
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  E2E_XVFB_PID=""
 }
 
 prepare_game() {
@@ -211,7 +223,7 @@ upright_picture() {
 
 view_of_picture() {
   convert "$1" -auto-orient -alpha off -gravity SouthWest -crop 400x300+0+0 +repage \
-    -scale 200% "$2"
+    -scale "$((${3:-2} * 100))%" "$2"
 }
 
 differing_pixels() {

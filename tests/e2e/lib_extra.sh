@@ -2,10 +2,11 @@
 # Helpers beside lib.sh for tests that drive several programs at once or end them hard.
 # Source it after lib.sh:  source "$(dirname "$0")/lib_extra.sh"
 #
-#   start_private_display   start one more virtual display (800x600x24 with GLX) for the calling
-#                           shell or subshell, set DISPLAY and PRIVATE_XVFB_PID. Key presses go
-#                           to the focused window of a display, so each program driven by keys
-#                           at the same time needs one of its own.
+#   start_private_display [SIZE]
+#                           start one more virtual display (SIZE as for start_display, default
+#                           800x600) for the calling shell or subshell, set DISPLAY and
+#                           PRIVATE_XVFB_PID. Key presses go to the focused window of a display,
+#                           so each program driven by keys at the same time needs one of its own.
 #   stop_private_display    end that display by its PID
 #   kill_program            end the program started last with SIGKILL, as a crash or a power
 #                           cut would, and reap it quietly
@@ -13,7 +14,7 @@
 PRIVATE_XVFB_PID=""
 
 start_private_display() {
-  launch_xvfb
+  launch_xvfb "$@"
   PRIVATE_XVFB_PID=$XVFB_STARTED_PID
 }
 

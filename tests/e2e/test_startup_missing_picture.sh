@@ -1,7 +1,7 @@
 #!/bin/bash
 # Without the editor's marker picture, the first picture the setup loads, both programs print the
-# failure message naming it, and nothing else, and end with status -1 (255 in the shell). Without
-# any display no picture can be loaded, so the same message names the same first picture.
+# failure message naming it, and nothing else, and end with status -1 (255 in the shell).
+# (Without any display they say that instead: test_startup_no_display.sh.)
 source "$(dirname "$0")/lib.sh"
 require_tools
 start_display
@@ -20,11 +20,6 @@ for program in vornhale vornhale-editor; do
   rm -f "$GAME_DIR/sprites/editor.tga"
   start_program "$program"
   expect_picture_failure "$program" "without sprites/editor.tga"
-  rm -rf "$GAME_DIR"
-
-  prepare_game
-  DISPLAY="" start_program "$program"
-  expect_picture_failure "$program" "without a display"
   rm -rf "$GAME_DIR"
 done
 echo "PASS"

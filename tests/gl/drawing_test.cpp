@@ -1,17 +1,14 @@
-#include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "offscreen_screen.h"
 #include "platform/gl_renderer.h"
 
 namespace {
-
-using Colour = std::array<std::uint8_t, 4>;
 
 constexpr int screenWidth = 800;
 constexpr int screenHeight = 600;
@@ -21,36 +18,17 @@ constexpr Colour green{0, 255, 0, 255};
 constexpr Colour blue{0, 0, 255, 255};
 constexpr Colour white{255, 255, 255, 255};
 
-// A picture of the given size whose texels come from colourAt(column, row), row 0 at the bottom.
-template <typename ColourAt>
-Image picture(int width, int height, ColourAt colourAt) {
-  Image image{width, height, {}};
-  for (int row = 0; row < height; ++row)
-    for (int column = 0; column < width; ++column) {
-      const Colour colour = colourAt(column, row);
-      image.rgba.insert(image.rgba.end(), colour.begin(), colour.end());
-    }
-  return image;
-}
-
-Image solid(int width, int height, Colour colour) {
-  return picture(width, height, [&](int, int) { return colour; });
-}
-
 // Draws through the game's renderer into an offscreen 800 x 600 buffer with destination alpha,
-// the same software rasteriser the game gets under a virtual display.
-class Drawing : public ::testing::Test {
+// the same software rasteriser the game gets under a virtual display: once with the view drawn
+// into its own target and shown scaled by 2, once straight into the window, as drivers without
+// framebuffer objects draw it. The drawing rules hold for both.
+class Drawing : public ::testing::TestWithParam<ViewTarget> {
  protected:
   void SetUp() override {
-    context_ = OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr);
-    ASSERT_NE(context_, nullptr);
-    ASSERT_TRUE(
-        OSMesaMakeCurrent(context_, buffer_.data(), GL_UNSIGNED_BYTE, screenWidth, screenHeight));
+    ASSERT_TRUE(screen_.current());
     renderer.setFixedState();
+    ASSERT_EQ(renderer.target(), GetParam()) << "the driver has framebuffer objects";
     renderer.beginFrame();
-  }
-  void TearDown() override {
-    if (context_ != nullptr) OSMesaDestroyContext(context_);
   }
 
   SpriteSheet sheet(const Image& image, int frameWidth, int frameHeight, int originX, int originY,
@@ -62,28 +40,32 @@ class Drawing : public ::testing::Test {
 
   // The colour shown at a view unit (each one is 2 x 2 screen pixels).
   Colour at(int viewX, int viewY) {
-    glFinish();
+    const std::vector<std::uint8_t> shown = show();
     const std::size_t offset = (static_cast<std::size_t>(2 * viewY) * screenWidth + 2 * viewX) * 4;
-    return {buffer_[offset], buffer_[offset + 1], buffer_[offset + 2], buffer_[offset + 3]};
+    return {shown[offset], shown[offset + 1], shown[offset + 2], shown[offset + 3]};
   }
 
   // Which screen pixels something opaque has covered.
   std::vector<bool> coverage() {
-    glFinish();
+    const std::vector<std::uint8_t> shown = show();
     std::vector<bool> covered(static_cast<std::size_t>(screenWidth) * screenHeight);
-    for (std::size_t k = 0; k < covered.size(); ++k) covered[k] = buffer_[k * 4 + 3] != 0;
+    for (std::size_t k = 0; k < covered.size(); ++k) covered[k] = shown[k * 4 + 3] != 0;
     return covered;
   }
 
-  GlRenderer renderer;
+  GlRenderer renderer{GetParam()};
 
  private:
-  OSMesaContext context_ = nullptr;
-  std::vector<std::uint8_t> buffer_ =
-      std::vector<std::uint8_t>(static_cast<std::size_t>(screenWidth) * screenHeight * 4);
+  // Shows what is drawn so far and reads the screen back; drawing may go on afterwards.
+  std::vector<std::uint8_t> show() {
+    renderer.presentFrame(screenWidth, screenHeight);
+    return screen_.read();
+  }
+
+  OffscreenScreen screen_{screenWidth, screenHeight};
 };
 
-TEST_F(Drawing, TheFirstOpaqueTexelOnAPixelWins) {
+TEST_P(Drawing, TheFirstOpaqueTexelOnAPixelWins) {
   const SpriteSheet front = sheet(solid(10, 10, red), 10, 10, 0, 0, 1);
   const SpriteSheet back = sheet(solid(10, 10, blue), 10, 10, 0, 0, 1);
   renderer.drawFrame(front, 20, 20, 0, false);
@@ -94,7 +76,7 @@ TEST_F(Drawing, TheFirstOpaqueTexelOnAPixelWins) {
   EXPECT_EQ(at(50, 50), black);
 }
 
-TEST_F(Drawing, TexelsBelowFullAlphaAreNotDrawnAndLeaveThePixelFree) {
+TEST_P(Drawing, TexelsBelowFullAlphaAreNotDrawnAndLeaveThePixelFree) {
   // Left half alpha 254, right half opaque.
   const Image halves = picture(10, 10, [](int column, int) {
     return Colour{255, 0, 0, static_cast<std::uint8_t>(column < 5 ? 254 : 255)};
@@ -109,7 +91,7 @@ TEST_F(Drawing, TexelsBelowFullAlphaAreNotDrawnAndLeaveThePixelFree) {
   EXPECT_EQ(at(27, 22), red);
 }
 
-TEST_F(Drawing, FrameNumbersWrapAroundTheSheet) {
+TEST_P(Drawing, FrameNumbersWrapAroundTheSheet) {
   const Colour frameColours[] = {red, green, blue, white};
   const SpriteSheet strip = sheet(
       picture(16, 4, [&](int column, int) { return frameColours[column / 4]; }), 4, 4, 0, 0, 4);
@@ -125,7 +107,7 @@ TEST_F(Drawing, FrameNumbersWrapAroundTheSheet) {
   }
 }
 
-TEST_F(Drawing, MirroringSwapsThePictureInsideTheSameQuad) {
+TEST_P(Drawing, MirroringSwapsThePictureInsideTheSameQuad) {
   // An off-centre origin: the quad must not move when mirrored.
   const Image halves = picture(8, 4, [](int column, int) { return column < 4 ? red : blue; });
   const SpriteSheet figure = sheet(halves, 8, 4, 2, 1, 1);
@@ -143,7 +125,7 @@ TEST_F(Drawing, MirroringSwapsThePictureInsideTheSameQuad) {
   EXPECT_EQ(at(45, 32), red);
 }
 
-TEST_F(Drawing, ABackdropOf512AtTheOriginCoversTheWholeViewUpright) {
+TEST_P(Drawing, ABackdropOf512AtTheOriginCoversTheWholeViewUpright) {
   // Texel (column, row) coded into red and green, row 0 at the bottom.
   const Image backdrop = picture(512, 512, [](int column, int row) {
     return Colour{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row),
@@ -160,7 +142,7 @@ TEST_F(Drawing, ABackdropOf512AtTheOriginCoversTheWholeViewUpright) {
   EXPECT_EQ(at(123, 45), (Colour{123, 45, 0, 255}));
 }
 
-TEST_F(Drawing, ABackgroundBandIsOnePictureHighAndCentredForTheMiddleCamera) {
+TEST_P(Drawing, ABackgroundBandIsOnePictureHighAndCentredForTheMiddleCamera) {
   const SpriteSheet dunes = sheet(solid(200, 150, green), 200, 150, 100, 75, 1);
   renderer.drawParallaxLayer(dunes, 4000.0, 4000.0, 0.3);
   for (const int x : {0, 200, 399}) {
@@ -171,7 +153,7 @@ TEST_F(Drawing, ABackgroundBandIsOnePictureHighAndCentredForTheMiddleCamera) {
   }
 }
 
-TEST_F(Drawing, ABackgroundBandScrollsByItsFactorAndRepeatsSideways) {
+TEST_P(Drawing, ABackgroundBandScrollsByItsFactorAndRepeatsSideways) {
   // Each column of the 800-wide picture has its own colour.
   const Image wide = picture(800, 600, [](int column, int) {
     return Colour{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(column >> 8), 0,
@@ -190,7 +172,7 @@ TEST_F(Drawing, ABackgroundBandScrollsByItsFactorAndRepeatsSideways) {
   EXPECT_EQ(at(8, 150), (Colour{0, 0, 0, 255}));
 }
 
-TEST_F(Drawing, ACameraFarAboveSinksTheWholeBandBelowTheView) {
+TEST_P(Drawing, ACameraFarAboveSinksTheWholeBandBelowTheView) {
   const SpriteSheet dunes = sheet(solid(400, 300, blue), 400, 300, 200, 150, 1);
   // The band's top reaches the view's bottom at 4000 + (150 + 150) / 0.45.
   const double edge = 4000.0 + 300.0 / 0.45;
@@ -201,7 +183,7 @@ TEST_F(Drawing, ACameraFarAboveSinksTheWholeBandBelowTheView) {
   EXPECT_EQ(at(200, 0), blue);
 }
 
-TEST_F(Drawing, SpritesAtTheEndsOfTheCoordinateRangeDrawNothingVisible) {
+TEST_P(Drawing, SpritesAtTheEndsOfTheCoordinateRangeDrawNothingVisible) {
   const SpriteSheet figure = sheet(solid(32, 32, red), 32, 32, 16, 16, 32);
   constexpr int lowest = std::numeric_limits<int>::min();
   constexpr int highest = std::numeric_limits<int>::max();
@@ -211,15 +193,21 @@ TEST_F(Drawing, SpritesAtTheEndsOfTheCoordinateRangeDrawNothingVisible) {
   EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 0);
 }
 
-TEST_F(Drawing, PicturesThatCannotBeUploadedGetNoTexture) {
+TEST_P(Drawing, PicturesThatCannotBeUploadedGetNoTexture) {
   EXPECT_EQ(renderer.createTexture(Image{}), 0u);
   EXPECT_EQ(renderer.createTexture(Image{2, 2, std::vector<std::uint8_t>(12)}), 0u);
   EXPECT_EQ(renderer.createTexture(Image{-1, 4, {}}), 0u);
   EXPECT_NE(renderer.createTexture(solid(3, 5, red)), 0u) << "sizes that are not powers of two";
 }
 
-TEST_F(Drawing, TheDriverNamesItself) {
+TEST_P(Drawing, TheDriverNamesItself) {
   for (const std::string& text : renderer.driverStrings()) EXPECT_FALSE(text.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing,
+                         ::testing::Values(ViewTarget::Offscreen, ViewTarget::Window),
+                         [](const ::testing::TestParamInfo<ViewTarget>& info) {
+                           return info.param == ViewTarget::Offscreen ? "Offscreen" : "Window";
+                         });
 
 }  // namespace

@@ -8,13 +8,13 @@
 // Records what the game draws instead of drawing it.
 class RecordingRenderer final : public Renderer {
  public:
-  enum class Kind { Frame, Parallax, BeginFrame, Push, Pop };
+  enum class Kind { Frame, Parallax, BeginFrame, Push, Pop, Present };
 
   struct Call {
     Kind kind;
     const SpriteSheet* sheet = nullptr;
     std::uint32_t texture = 0;
-    int x = 0;
+    int x = 0;  // or the window's width and height of a present
     int y = 0;
     int frame = 0;
     bool mirrored = false;
@@ -41,6 +41,9 @@ class RecordingRenderer final : public Renderer {
     calls.push_back({Kind::Push, nullptr, 0, 0, 0, 0, false, x, y});
   }
   void popTranslation() override { calls.push_back({Kind::Pop}); }
+  void presentFrame(int windowWidth, int windowHeight) override {
+    calls.push_back({Kind::Present, nullptr, 0, windowWidth, windowHeight});
+  }
   std::array<std::string, 3> driverStrings() override {
     return {"Test Vendor", "Test Renderer", "1.1 Test"};
   }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <set>
+#include <string>
 
 #include "platform/key_layout.h"
 #include "platform/platform.h"
@@ -10,9 +12,18 @@
 // window.
 class ScriptedPlatform final : public Platform {
  public:
-  void openDisplay(DisplayMode mode) override {
+  std::optional<std::string> openDisplay(DisplayMode mode) override {
     displayOpened = true;
     openedMode = mode;
+    mode_ = mode;
+    return displayFailure;
+  }
+  void toggleFullScreen() override {
+    mode_ = mode_ == DisplayMode::FullScreen ? DisplayMode::Window : DisplayMode::FullScreen;
+    ++toggles;
+  }
+  FramebufferSize framebufferSize() override {
+    return mode_ == DisplayMode::FullScreen ? screen : FramebufferSize{800, 600};
   }
   bool windowOpen() override { return open; }
   // A key is down when the test holds it by the game's name for it, or holds the key at its place
@@ -28,18 +39,30 @@ class ScriptedPlatform final : public Platform {
   void sleep(double seconds) override {
     if (seconds > 0.0) clock += seconds;
   }
+  void pollEvents() override {
+    keys.insert(pendingKeys.begin(), pendingKeys.end());
+    pendingKeys.clear();
+    ++polls;
+  }
   void swapBuffers() override {
     ++swaps;
     clock += swapSeconds;
+    pollEvents();
   }
   void terminate() override { terminated = true; }
 
   void press(int key) { keys.insert(key); }
   void release(int key) { keys.erase(key); }
 
+  // The display as the game has it now.
+  DisplayMode displayMode() const { return mode_; }
+
   std::set<int> keys;
   std::set<int> positions;  // keys held by their place, numbered as on a US keyboard
   KeyLayout layout;         // where the letters and digits are; the US layout unless set
+  // Keys pressed whose events the window library has not taken in yet: the next event pass
+  // (pollEvents, or the one in swapBuffers) makes them down.
+  std::set<int> pendingKeys;
   std::set<int> buttons;
   MousePosition mouse;
   GamepadState pad;  // disconnected unless a test plugs one in
@@ -48,6 +71,13 @@ class ScriptedPlatform final : public Platform {
   bool open = true;
   bool displayOpened = false;
   DisplayMode openedMode = DisplayMode::Window;
+  std::optional<std::string> displayFailure;  // what openDisplay reports
+  FramebufferSize screen{800, 600};           // the full screen's size
   bool terminated = false;
   int swaps = 0;
+  int polls = 0;
+  int toggles = 0;
+
+ private:
+  DisplayMode mode_ = DisplayMode::Window;
 };
