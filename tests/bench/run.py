@@ -226,7 +226,7 @@ class GameRun:
             if time.monotonic() > deadline:
                 raise Failure(f"{path.name} did not start within 60 s")
             time.sleep(0.05)
-        display.tool("xdotool", "windowfocus", "--sync", window[0])
+        display.tool("timeout", "10", "xdotool", "windowfocus", "--sync", window[0])
 
     def page_into_play(self):
         """Pages through chapter one and starts walking right."""

@@ -171,7 +171,9 @@ wait_window() {
     WINDOW="$(xdotool search --name '^Vornhale$' 2>/dev/null | head -n 1)"
     # A key pressed before the window is on the screen goes nowhere.
     if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q "IsViewable"; then
-      xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+      # --sync waits for the focus to arrive, and with no time limit of its own; without a window
+      # manager the window mostly has it already, so a few seconds are plenty.
+      timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
       return 0
     fi
     program_running || fail "the program ended before its window opened"
