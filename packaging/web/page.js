@@ -30,6 +30,7 @@
     frames: 0,
     framesPerSecond: 0,
     firstFrameAt: null,
+    keeping: false,
     keptSaves: 0,
   };
   window.vornhalePage = state;
@@ -168,16 +169,15 @@
   }
 
   // --- The saved world, kept in the browser's storage (editor). ---
-  let keeping = false;
   let keepAgain = false;
   function keepSavedFiles() {
-    if (keeping) {
+    if (state.keeping) {
       keepAgain = true;
       return;
     }
-    keeping = true;
+    state.keeping = true;
     Module.FS.syncfs(false, (error) => {
-      keeping = false;
+      state.keeping = false;
       if (error) {
         print(`The browser did not keep the saved world: ${error.message || error}`, 'error');
       } else {
@@ -192,7 +192,7 @@
   }
   // Leaving while the world is being handed to the browser's storage would lose that save.
   window.addEventListener('beforeunload', (event) => {
-    if (keeping) {
+    if (state.keeping) {
       event.preventDefault();
       event.returnValue = '';
     }

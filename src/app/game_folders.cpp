@@ -30,6 +30,22 @@ SaveResult copyWhole(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+SaveResult linkShippedFolders(const fs::path& shipped, const fs::path& user) {
+  std::error_code error;
+  fs::create_directories(user, error);
+  if (error) return failure(user, error);
+  for (const char* name : sharedFolders) {
+    const fs::path link = user / name;
+    const fs::file_status status = fs::symlink_status(link, error);
+    if (fs::exists(status) && !fs::is_symlink(status)) continue;
+    fs::remove(link, error);
+    if (error) return failure(link, error);
+    fs::create_directory_symlink(fs::absolute(shipped / name), link, error);
+    if (error) return failure(link, error);
+  }
+  return {};
+}
+
 SaveResult prepareUserFolder(const fs::path& shipped, const fs::path& user) {
   std::error_code error;
   const fs::path data = user / "data";
@@ -41,16 +57,7 @@ SaveResult prepareUserFolder(const fs::path& shipped, const fs::path& user) {
     if (const SaveResult copied = copyWhole(shipped / "data" / name, target); !copied.ok)
       return copied;
   }
-  for (const char* name : sharedFolders) {
-    const fs::path link = user / name;
-    const fs::file_status status = fs::symlink_status(link, error);
-    if (fs::exists(status) && !fs::is_symlink(status)) continue;
-    fs::remove(link, error);
-    if (error) return failure(link, error);
-    fs::create_directory_symlink(fs::absolute(shipped / name), link, error);
-    if (error) return failure(link, error);
-  }
-  return {};
+  return linkShippedFolders(shipped, user);
 }
 
 fs::path playedFolder(const fs::path& shipped, const fs::path& user) {

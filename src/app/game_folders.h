@@ -12,10 +12,14 @@
 // the shipped pictures and sounds. A program without launchers (the browser's pages) chooses its
 // folder here the way the installed game's launchers do.
 
+// Links the shipped pictures and sounds into the player's own folder, leaving alone a real
+// folder the player has put in a link's place. On failure the message says which and why.
+SaveResult linkShippedFolders(const std::filesystem::path& shipped,
+                              const std::filesystem::path& user);
+
 // Readies the player's own folder for the editor: copies in each file of the shipped world that
 // is missing there (a world saved there is never replaced) and links the shipped pictures and
-// sounds, leaving alone a real folder the player has put in a link's place. On failure the
-// message says which file and why.
+// sounds. On failure the message says which file and why.
 SaveResult prepareUserFolder(const std::filesystem::path& shipped,
                              const std::filesystem::path& user);
 

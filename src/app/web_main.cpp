@@ -51,6 +51,9 @@ void runPass() {
 int main() {
   usePlatform(webPlatform);
   useRenderer(glRenderer);
+  // The browser keeps only the data folder; the links to the pictures and sounds are made anew
+  // at every start. Without them the game plays the shipped folder.
+  linkShippedFolders(shippedFolder, userFolder);
   std::filesystem::path folder = playedFolder(shippedFolder, userFolder);
   if constexpr (editorBuild) {
     const SaveResult prepared = prepareUserFolder(shippedFolder, userFolder);

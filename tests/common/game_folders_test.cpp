@@ -131,6 +131,16 @@ TEST_F(GameFolders, TheGamePlaysThePlayersFolderOnlyWhenItHoldsAWorldAndReachesT
   }
 }
 
+// The browser keeps only the player's data folder; the links come back at each start.
+TEST_F(GameFolders, AKeptDataFolderIsPlayedOnceThePicturesAndSoundsAreLinkedAgain) {
+  writeFile(user / "data/world.tga", "the player's world");
+  EXPECT_EQ(playedFolder(shipped, user), shipped);
+  ASSERT_TRUE(linkShippedFolders(shipped, user).ok);
+  EXPECT_EQ(playedFolder(shipped, user), user);
+  EXPECT_EQ(readFile(user / "sound/step.ogg"), "a sound");
+  EXPECT_EQ(namesIn(user / "data"), (std::vector<std::string>{"world.tga"}));
+}
+
 TEST_F(GameFolders, TheStampOfAFolderChangesWithEveryWriteAndOnlyThen) {
   const fs::path data = game.folder / "data";
   EXPECT_TRUE(stampFiles(game.folder / "no such folder").empty());
