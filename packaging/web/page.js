@@ -319,8 +319,13 @@
     }
     const response = await fetch('game.data.gz');
     if (!response.ok) throw new Error(`game.data.gz: ${response.status} ${response.statusText}`);
-    const unpacked = response.body.pipeThrough(new DecompressionStream('gzip'));
-    const data = await new Response(unpacked).arrayBuffer();
+    let data = await response.arrayBuffer();
+    // A server may have unpacked it already on the way, as some do for any .gz file.
+    const gzipped = new Uint8Array(data, 0, 2);
+    if (gzipped[0] === 0x1f && gzipped[1] === 0x8b) {
+      const unpacked = new Blob([data]).stream().pipeThrough(new DecompressionStream('gzip'));
+      data = await new Response(unpacked).arrayBuffer();
+    }
     performance.mark('game data unpacked');
     Module.getPreloadedPackage = () => data;
     await loadScript('game-data.js');
