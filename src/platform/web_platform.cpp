@@ -93,6 +93,8 @@ bool WebPlatform::windowOpen() {
   return window != nullptr;
 }
 
+// The browser numbers a letter or digit key by what the keyboard's layout prints on it, which
+// is how the game names those keys.
 bool WebPlatform::keyDown(int key) {
   return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
 }
