@@ -135,7 +135,29 @@
     Module.callMain([]);
   }
 
+  // Two editors open in one browser would each save over the other's world, so the editor runs
+  // in one page at a time. Another one waits until that page is closed, then starts again from
+  // what it saved.
+  const editorLock = 'vornhale level editor';
+  let holdsWorld = !editor || !navigator.locks;
+  let programReady = false;
+  if (!holdsWorld) {
+    navigator.locks.request(editorLock, {ifAvailable: true}, (lock) => {
+      if (lock === null) {
+        stopWith('The level editor is open in another tab or window of this browser; it starts ' +
+                 'here once that one is closed.');
+        navigator.locks.request(editorLock, () => window.location.reload());
+        return undefined;
+      }
+      holdsWorld = true;
+      showReady();
+      // Held for as long as the page is open.
+      return new Promise(() => {});
+    });
+  }
+
   function showReady() {
+    if (!programReady || !holdsWorld) return;
     performance.mark('program ready');
     state.ready = true;
     coverText.textContent = 'Click or press a key to play';
@@ -170,6 +192,7 @@
 
   // --- The saved world, kept in the browser's storage (editor). ---
   let keepAgain = false;
+  let storageRefused = false;
   function keepSavedFiles() {
     if (state.keeping) {
       keepAgain = true;
@@ -179,7 +202,11 @@
     Module.FS.syncfs(false, (error) => {
       state.keeping = false;
       if (error) {
-        print(`The browser did not keep the saved world: ${error.message || error}`, 'error');
+        // Said once: while the browser's storage refuses, every save would say it again.
+        if (!storageRefused) {
+          print(`The browser did not keep the saved world: ${error.message || error}`, 'error');
+        }
+        storageRefused = true;
       } else {
         state.keptSaves += 1;
         print('Kept in this browser.');
@@ -205,6 +232,7 @@
     Module.addRunDependency('saved world');
     Module.FS.syncfs(true, (error) => {
       if (error) {
+        storageRefused = true;
         print(`This browser keeps no saved world here, so saves last until the page closes: ${
           error.message || error}`, 'error');
       }
@@ -295,7 +323,10 @@
       if (!text.startsWith('WARNING: using emscripten GL')) print(text, 'error');
     },
     preRun: [bringBackSavedFiles],
-    onRuntimeInitialized: showReady,
+    onRuntimeInitialized: () => {
+      programReady = true;
+      showReady();
+    },
     postMainLoop: countFrame,
     keepSavedFiles,
     onAbort: (reason) => stopWith(`The game stopped: ${reason}`),

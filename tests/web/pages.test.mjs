@@ -354,4 +354,18 @@ describe('the editor page', () => {
     assert.ok(downloaded.world.equals(shippedWorld));
     assert.ok(downloaded.objects.equals(fs.readFileSync(reference.objects)));
   });
+
+  test('runs in one page of a browser at a time, the next once the first is closed', async () => {
+    const second = await newPage(session.browser);
+    await second.goto(new URL('editor.html', server.url).href);
+    await second.waitForFunction(() => document.getElementById('cover-text').textContent
+        .includes('open in another tab'), {timeout: 30000});
+    await second.keyboard.press('x');
+    await sleep(500);
+    assert.equal(await second.evaluate(() => window.vornhalePage.started), false);
+
+    await page.close();
+    await startGame(second);
+    await second.close();
+  });
 });
