@@ -54,8 +54,7 @@ SaveResult prepareUserFolder(const fs::path& shipped, const fs::path& user) {
   for (const char* name : worldFiles) {
     const fs::path target = data / name;
     if (fs::exists(fs::symlink_status(target, error))) continue;
-    if (const SaveResult copied = copyWhole(shipped / "data" / name, target); !copied.ok)
-      return copied;
+    if (SaveResult copied = copyWhole(shipped / "data" / name, target); !copied.ok) return copied;
   }
   return linkShippedFolders(shipped, user);
 }

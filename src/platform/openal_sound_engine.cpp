@@ -19,8 +19,11 @@ constexpr int voiceCount = 32;
 // the desktop game.
 constexpr float masterGain = 0.25f;
 
+// The decoder hands back its samples in memory from malloc.
 struct FreeSamples {
-  void operator()(short* samples) const { std::free(samples); }
+  void operator()(short* samples) const {
+    std::free(samples);  // NOLINT(cppcoreguidelines-no-malloc): how the decoder's memory goes back
+  }
 };
 
 struct CloseDevice {
