@@ -19,8 +19,11 @@
   // Where the program finds its folders: the shipped game folder, and the player's own folder
   // whose data folder the browser keeps.
   const savedData = '/user/data';
-  const worldSize = 750018;
-  const objectsSize = 192;
+  // The most of an opened file the page takes in: far beyond any world picture (500 x 500 TGA
+  // pictures with an alpha channel or run-length packets come to little more than 1 MB) or object
+  // file (192 bytes), and short of what would tie up the browser.
+  const largestWorld = 8 * 1024 * 1024;
+  const largestObjects = 64 * 1024;
 
   // What the page knows about itself; the browser tests read it too.
   const state = {
@@ -262,11 +265,6 @@
     }
   }
 
-  // The program reads no more than this of either file, as it would at start.
-  async function readStart(file, size) {
-    return new Uint8Array(await file.slice(0, size).arrayBuffer());
-  }
-
   // Puts the chosen pair in place of the saved world and starts the editor again on it, which
   // reads it exactly as at any start.
   async function openWorld(files) {
@@ -279,13 +277,20 @@
     }
     const [world] = worlds;
     const [objects] = others;
+    for (const [file, largest] of [[world, largestWorld], [objects, largestObjects]]) {
+      if (file.size > largest) {
+        print(`${file.name} is ${file.size} bytes, more than a world's files can be ` +
+              `(${largest} bytes); nothing was opened.`, 'error');
+        return;
+      }
+    }
     if (!window.confirm(`Open ${world.name} and ${objects.name} in place of the world saved in ` +
                         'this browser? Download world keeps a copy of that one first.')) {
       return;
     }
     try {
-      const worldBytes = await readStart(world, worldSize);
-      const objectsBytes = await readStart(objects, objectsSize);
+      const worldBytes = new Uint8Array(await world.arrayBuffer());
+      const objectsBytes = new Uint8Array(await objects.arrayBuffer());
       // Each file is written beside its place and renamed into it, so that it is replaced whole.
       for (const [name, bytes] of [['world.tga', worldBytes], ['objects', objectsBytes]]) {
         Module.FS.writeFile(`${savedData}/${name}.opening`, bytes);

@@ -323,17 +323,23 @@ describe('the editor page', () => {
     await play.close();
   });
 
-  test('opens a chosen pair of files as the world, reading no more of them than a start does',
-       async () => {
+  test('opens a chosen pair of files as the world, read as at any start', async () => {
     const input = await page.$('#open-world');
+    const logHas = (text) => page.waitForFunction(
+        (words) => document.getElementById('log').innerText.includes(words), {timeout: 10000},
+        text);
     await input.uploadFile(reference.world);
-    await page.waitForFunction(() => document.getElementById('log').innerText.includes(
-        'Choose two files together'), {timeout: 10000});
+    await logHas('Choose two files together');
+    const huge = file('huge.tga');
+    fs.writeFileSync(huge, Buffer.alloc(9 * 1024 * 1024));
+    await input.uploadFile(huge, reference.objects);
+    await logHas('huge.tga is 9437184 bytes');
 
-    // The shipped world, with bytes past its end that no start would read.
+    // The shipped world, with bytes past its end that a start does not read.
     const world = file('world.tga');
     const shippedWorld = fs.readFileSync(path.join(gameFolder, 'data/world.tga'));
-    fs.writeFileSync(world, Buffer.concat([shippedWorld, Buffer.alloc(1000, 7)]));
+    const opened = Buffer.concat([shippedWorld, Buffer.alloc(1000, 7)]);
+    fs.writeFileSync(world, opened);
     const objects = file('objects');
     fs.copyFileSync(reference.objects, objects);
 
@@ -350,8 +356,9 @@ describe('the editor page', () => {
     assert.equal(await differingPixels(part, await cropped(reference.plays[0], paintedPart,
                                                            file('shipped-part.png'))), 0,
                  'the opened world still shows the painted cell');
+    // Kept as chosen, until the editor saves it anew.
     const downloaded = await downloadWorld();
-    assert.ok(downloaded.world.equals(shippedWorld));
+    assert.ok(downloaded.world.equals(opened));
     assert.ok(downloaded.objects.equals(fs.readFileSync(reference.objects)));
   });
 
