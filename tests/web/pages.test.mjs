@@ -218,9 +218,11 @@ describe('the play page', () => {
 describe('the editor page', () => {
   let session;
   let page;
+  let pages;
   let downloads;
 
   before(async () => {
+    pages = await Promise.all([0, 1, 2].map((k) => storyPageView(k, scratch)));
     session = await launchBrowser();
     page = await newPage(session.browser);
     downloads = scratchFolder('downloads');
@@ -254,12 +256,12 @@ describe('the editor page', () => {
       objects: fs.readFileSync(path.join(downloads, 'objects')),
     };
   }
-  // Pages quickly past chapter one, which the editor shows as the game does.
+  // Pages past chapter one, which the editor shows as the game does.
   async function pageIntoPlay() {
     await page.keyboard.down('z');
-    await sleep(1500);
+    await waitForView(page, file('editor-story.png'), async (shot) => !(await storyShowing(shot, pages)),
+                      40, 'play in the editor');
     await page.keyboard.up('z');
-    await sleep(300);
   }
 
   test('keeps a painted and saved cell through a reload and downloads what the desktop editor saves',
