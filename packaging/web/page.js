@@ -194,9 +194,14 @@
   }
 
   // --- The saved world, kept in the browser's storage (editor). ---
+  // The program asks for it after every frame that changed the saved files; one copy is made
+  // at a time, and changes made meanwhile are copied after it. `then` runs once everything
+  // changed until then is kept, with the error if the browser refused it.
   let keepAgain = false;
   let storageRefused = false;
-  function keepSavedFiles() {
+  let afterKept = [];
+  function keepSavedFiles(then) {
+    if (then) afterKept.push(then);
     if (state.keeping) {
       keepAgain = true;
       return;
@@ -217,12 +222,17 @@
       if (keepAgain) {
         keepAgain = false;
         keepSavedFiles();
+        return;
       }
+      const waiting = afterKept;
+      afterKept = [];
+      for (const next of waiting) next(error);
     });
   }
   // Leaving while the world is being handed to the browser's storage would lose that save.
+  let leaving = false;
   window.addEventListener('beforeunload', (event) => {
-    if (state.keeping) {
+    if (state.keeping && !leaving) {
       event.preventDefault();
       event.returnValue = '';
     }
@@ -300,11 +310,12 @@
       print(`Could not open the world: ${error.message || error}`, 'error');
       return;
     }
-    Module.FS.syncfs(false, (error) => {
+    keepSavedFiles((error) => {
       if (error) {
         print(`The browser did not keep the opened world: ${error.message || error}`, 'error');
         return;
       }
+      leaving = true;
       window.location.reload();
     });
   }

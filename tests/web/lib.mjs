@@ -117,6 +117,22 @@ export async function openGame(page, url) {
   await startGame(page);
 }
 
+// Resolves once check() holds in the page, asking again and again, through any reload of the
+// page between two askings; fails after the given time.
+export async function pageHolds(page, check, seconds, what) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    try {
+      if (await page.evaluate(check)) return;
+    } catch (error) {
+      // The page was between two documents.
+      if (!/context|navigat|detached/i.test(error.message)) throw error;
+    }
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${seconds} s`);
+    await sleep(100);
+  }
+}
+
 // Starts the game of a page that is loading or loaded, with a key.
 export async function startGame(page) {
   await page.waitForFunction(() => window.vornhalePage?.ready, {timeout: 60000});

@@ -15,6 +15,7 @@ import {
   matchAny,
   newPage,
   openGame,
+  pageHolds,
   pagePoint,
   promptCorner,
   scratchFolder,
@@ -349,8 +350,8 @@ describe('the editor page', () => {
     await page.evaluate(() => { window.beforeOpening = true; });
     await input.uploadFile(world, objects);
     // The page starts the editor again on the opened world.
-    await page.waitForFunction(() => !window.beforeOpening && window.vornhalePage?.ready,
-                               {timeout: 60000});
+    await pageHolds(page, () => !window.beforeOpening && window.vornhalePage?.ready, 60,
+                    'the editor page made ready again on the opened world');
     await startGame(page);
     await pageIntoPlay();
     const part = await cropped(await viewShot(page, file('opened.png')), paintedPart,
