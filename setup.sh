@@ -26,7 +26,7 @@ packages=(
   libstb-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick libosmesa6-dev
+  xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick libosmesa6-dev
   desktop-file-utils
 )
 if [ "$set_name" != desktop ]; then

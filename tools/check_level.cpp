@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -23,7 +22,10 @@
 
 #include "app/game_state.h"
 #include "app/setup.h"
-#include "level_search.h"
+#include "level/moves.h"
+#include "level/search.h"
+#include "level/simulator.h"
+#include "level/tour.h"
 #include "platform/renderer.h"
 #include "world/object_file.h"
 #include "world/world_image.h"
@@ -141,8 +143,11 @@ int main(int argc, char** argv) {
     std::cout << "the figure never comes to rest at the start " << place(startX, startY) << "\n";
     return 1;
   }
-  const level::SearchResult everything = level::search(simulator, settled, 0);
-  const std::vector<level::Move> moves = level::standardMoves();
+  const LoveBird& bird = gameState.loveBird;
+  level::SearchGoal everywhere;
+  everywhere.perch = level::Point{bird.x, bird.y};
+  const level::SearchResult everything = level::search(simulator, settled, everywhere);
+  const std::vector<level::Move>& moves = level::standardMoves();
 
   std::cout << "start " << place(startX, startY) << ": " << everything.nodes.size()
             << " resting places reached" << (everything.capped ? " (search capped)" : "") << "\n";
@@ -167,15 +172,9 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n";
   }
-  // The love bird is not collected, but its perch should be a place the figure can stand by.
-  const LoveBird& bird = gameState.loveBird;
-  const bool perchReached =
-      std::any_of(everything.nodes.begin(), everything.nodes.end(), [&](const level::Node& node) {
-        const double feet = node.figure.y - node.figure.extentDown;
-        return std::abs(node.figure.x - bird.x) < 24.0 && std::abs(feet - bird.y) < 8.0;
-      });
   std::cout << "love bird at " << place(bird.x, bird.y) << ": "
-            << (perchReached ? "the figure can stand beside it" : "nowhere to stand near it")
+            << (everything.perchReached ? "the figure can stand beside it"
+                                        : "nowhere to stand near it")
             << "\n";
 
   if (!picture.empty() && !drawPicture(picture, everything, memories, settled))

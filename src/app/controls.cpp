@@ -1,5 +1,10 @@
 #include "app/controls.h"
 
+#include <array>
+#include <cstddef>
+
+#include "app/build_mode.h"
+
 bool padHolds(const GamepadState& pad, int key) {
   if (!pad.connected) return false;
   switch (key) {
@@ -20,6 +25,28 @@ bool padHolds(const GamepadState& pad, int key) {
   }
 }
 
+bool controlHeld() {
+  return keyDown(key::LeftControl) || keyDown(key::RightControl);
+}
+
+bool shiftHeld() {
+  return keyDown(key::LeftShift) || keyDown(key::RightShift);
+}
+
+bool gameKeyDown(int key) {
+  if (!editorBuild || key < 'A' || key > 'Z') return keyDown(key);
+  // A letter that was down with Control stays the command's until it is let go, since a hand
+  // often lets go of Control first: Ctrl+S must not then save in every step as 'S' does.
+  static std::array<bool, 'Z' - 'A' + 1> inCommand{};
+  bool& command = inCommand[static_cast<std::size_t>(key - 'A')];
+  const bool down = keyDown(key);
+  if (!down)
+    command = false;
+  else if (controlHeld())
+    command = true;
+  return down && !command;
+}
+
 bool controlDown(int key) {
-  return keyDown(key) || padHolds(platform().gamepad(), key);
+  return gameKeyDown(key) || padHolds(platform().gamepad(), key);
 }

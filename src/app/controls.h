@@ -13,5 +13,15 @@ inline constexpr double stickDeadZone = 0.5;
 // button for 'Z', either shoulder button for 'A'. A pad that is not connected holds nothing.
 bool padHolds(const GamepadState& pad, int key);
 
-// Whether the key is down on the keyboard or held on the gamepad.
+// Whether either Control key, or either Shift key, is down.
+bool controlHeld();
+bool shiftHeld();
+
+// A key as play and the editor's own keys read it. In the editor, Control turns the letters into
+// commands (Ctrl+Z undoes, Ctrl+S saves), so a letter pressed while Control is down does not count
+// as down until it has been let go, also when Control goes first: Ctrl+Z does not also jump. In
+// the game every key counts as it is.
+bool gameKeyDown(int key);
+
+// Whether the key is down on the keyboard (as gameKeyDown reads it) or held on the gamepad.
 bool controlDown(int key);

@@ -1,5 +1,6 @@
 #include "app/display.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -25,6 +26,10 @@ std::uint32_t loadTexture(const std::string& fileName) {
 SpriteSheet loadSheet(const std::string& fileName, int frameWidth, int frameHeight, int originX,
                       int originY, int frameCount) {
   return SpriteSheet{loadTexture(fileName), frameWidth, frameHeight, originX, originY, frameCount};
+}
+
+ViewShift playViewShift(double playerX, double playerY) {
+  return {std::floor(200.0 - playerX), std::floor(150.0 - (playerY + 16.0))};
 }
 
 void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) {

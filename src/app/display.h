@@ -17,5 +17,14 @@ std::uint32_t loadTexture(const std::string& fileName);
 SpriteSheet loadSheet(const std::string& fileName, int frameWidth, int frameHeight, int originX,
                       int originY, int frameCount);
 
+// The translation of a play frame's world: the point just above the figure's feet, (playerX,
+// playerY + 16), at the view centre, rounded down to whole view units so that every world sprite
+// sits on whole units.
+struct ViewShift {
+  double x = 0.0;
+  double y = 0.0;
+};
+ViewShift playViewShift(double playerX, double playerY);
+
 void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored);
 void drawParallaxLayer(const SpriteSheet& sheet, double cameraX, double cameraY, double factor);

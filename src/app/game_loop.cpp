@@ -1,6 +1,5 @@
 #include "app/game_loop.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "app/build_mode.h"
@@ -39,6 +38,7 @@ bool GameLoop::start() {
 
   gameState.story = Story(&presszSheet);
   gameState.player = Character(&guySheet, &puffSheet, startX, startY);
+  if constexpr (editorBuild) startEditor();
 
   // The time spent loading is not caught up.
   simTime = 0.0;
@@ -89,8 +89,8 @@ void GameLoop::drawFrame() const {
   const double px = gameState.player.x;
   const double py = gameState.player.y;
   if constexpr (editorBuild) drawEditorOverlay();
-  // The point just above the figure's feet sits at the view centre, on whole view units.
-  renderer().pushTranslation(std::floor(200.0 - px), std::floor(150.0 - (py + 16.0)));
+  const ViewShift shift = playViewShift(px, py);
+  renderer().pushTranslation(shift.x, shift.y);
   gameState.player.draw(simTime);
   drawWorld(truncToInt(py * 0.0625), truncToInt(px * 0.0625), simTime);
   renderer().popTranslation();
@@ -102,6 +102,7 @@ void GameLoop::drawFrame() const {
 }
 
 void GameLoop::shutdown() {
+  if constexpr (editorBuild) stopEditor(gameState.player.x, gameState.player.y);
   platform().terminate();
   releaseEngine();
 }

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 
 #include "app/game_loop.h"
@@ -15,5 +16,12 @@ int main() {
   useRenderer(glRenderer);
   startSound(std::make_unique<SdlSoundEngine>());
   GameLoop loop;
-  return loop.run();
+  const int status = loop.run();
+  // Stopped by a signal, the program has shut down as after Escape; it then ends by that signal,
+  // so that whoever sent it sees the status it expects.
+  if (const int signal = glfwPlatform.stopSignal(); signal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  return status;
 }

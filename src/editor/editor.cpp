@@ -3,8 +3,17 @@
 #include <array>
 #include <cstdint>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "app/controls.h"
 #include "app/game_state.h"
+#include "editor/edit_history.h"
+#include "editor/font_sheet.h"
+#include "editor/reachability.h"
+#include "editor/recovery_files.h"
+#include "editor/status_line.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "world/object_file.h"
@@ -18,6 +27,41 @@ namespace {
 constexpr std::int64_t halfViewWidth = 200;
 constexpr std::int64_t halfViewHeight = 150;
 constexpr int memoryKeys = 10;
+// What the history calls the love bird; the memories are 0 to 9.
+constexpr int loveBirdPlaced = memoryKeys;
+
+// A key that acts once per press, however long it is held.
+class Latch {
+ public:
+  bool pressed(bool down) {
+    const bool fresh = down && !held_;
+    held_ = down;
+    return fresh;
+  }
+
+ private:
+  bool held_ = false;
+};
+
+// What the editor keeps besides the world it edits, from start-up to exit.
+struct EditorSession {
+  EditHistory history;
+  RecoveryFiles recovery;
+  StatusLine status;
+  std::optional<FontSheet> font;
+  // What the level search found the figure can reach; none until a search has run.
+  std::optional<Reachability> reachability;
+  Latch undoKey;
+  Latch redoKey;
+  Latch recoverKey;
+  Latch saveKey;
+  Latch statusKey;
+};
+
+EditorSession& session() {
+  static EditorSession editor;
+  return editor;
+}
 
 // What the middle button paints: the see-through twin of a solid brush.
 int counterpart(int brush) {
@@ -37,8 +81,23 @@ bool insideEditableArea(std::int64_t row, std::int64_t column) {
   return row >= 1 && row < worldSize && column >= 1 && column < worldSize;
 }
 
+bool insideWorld(std::int64_t row, std::int64_t column) {
+  return row >= 0 && row < worldSize && column >= 0 && column < worldSize;
+}
+
+std::size_t cellAt(std::int64_t row, std::int64_t column) {
+  return static_cast<std::size_t>(row * worldSize + column);
+}
+
 void paintCell(std::int64_t row, std::int64_t column, int value) {
-  gameState.tileMap[static_cast<std::size_t>(row * worldSize + column)] = value;
+  std::int32_t& cell = gameState.tileMap[cellAt(row, column)];
+  session().history.noteCell(cellAt(row, column), cell, value);
+  cell = value;
+}
+
+bool anyButtonDown() {
+  return platform().mouseButtonDown(mouse::Left) || platform().mouseButtonDown(mouse::Middle) ||
+         platform().mouseButtonDown(mouse::Right);
 }
 
 // Paints the cursor cell, or with 'A' the 3 x 3 block around it. The cell itself lies in rows
@@ -60,7 +119,7 @@ void paint(std::int64_t row, std::int64_t column) {
   }
   if (!painting) return;
 
-  if (!keyDown(key::A)) {
+  if (!gameKeyDown(key::A)) {
     paintCell(row, column, value);
     return;
   }
@@ -69,14 +128,54 @@ void paint(std::int64_t row, std::int64_t column) {
       if (r < worldSize && c < worldSize) paintCell(r, c, value);
 }
 
+GameObject& placedObject(int placed) {
+  return placed == loveBirdPlaced ? static_cast<GameObject&>(gameState.loveBird)
+                                  : gameState.memories[static_cast<std::size_t>(placed)];
+}
+
+// Puts a new memory or love bird in place of the old one, for the history to take back.
+template <typename Placed>
+void place(Placed& target, int placed, Placed fresh) {
+  session().history.notePlacement(placed, target.x, target.y, fresh.x, fresh.y);
+  target = std::move(fresh);
+}
+
+bool placingKeyDown() {
+  for (int k = 0; k < memoryKeys; ++k)
+    if (keyDown(key::F1 + k)) return true;
+  return gameKeyDown(key::B);
+}
+
+// What is wrong with a start where the figure would stand: none, or the trouble in words. The
+// figure's box there must lie in the world and in no solid cell, or the figure sticks or sinks.
+std::optional<std::string> startProblem(double x, double y) {
+  constexpr double worldEdge = static_cast<double>(worldSize) * tileSize;
+  if (!(x >= 0.0 && x < worldEdge && y >= 0.0 && y < worldEdge)) return "outside the world";
+  const Character& figure = gameState.player;
+  for (int row = cellIndex(y - figure.extentDown); row <= cellIndex(y + figure.extentUp); ++row)
+    for (int column = cellIndex(x - figure.extentLeft); column <= cellIndex(x + figure.extentRight);
+         ++column)
+      if (tileSolid(row, column)) return "inside solid cells";
+  return std::nullopt;
+}
+
 void save(double playerX, double playerY) {
+  EditorSession& editor = session();
   std::cout << "SAVING MAP..." << std::flush;
   const SaveResult result = replaceFiles(
       {{worldImagePath, worldImageBytes()}, {objectFilePath, objectFileBytes(playerX, playerY)}});
-  if (result.ok)
-    std::cout << "DONE!" << std::endl;
-  else
+  if (!result.ok) {
     std::cout << "FAILED: " << result.message << std::endl;
+    editor.status.report("FAILED: " + result.message);
+    return;
+  }
+  std::cout << "DONE!" << std::endl;
+  editor.recovery.saved(editor.history.revision());
+  const std::optional<std::string> problem = startProblem(playerX, playerY);
+  if (problem)
+    std::cout << "The saved start " << positionText(playerX, playerY) << " lies " << *problem
+              << std::endl;
+  editor.status.report(problem ? "Saved, but the start lies " + *problem : "Saved");
 }
 
 void chooseBrush() {
@@ -85,7 +184,101 @@ void chooseBrush() {
     if (keyDown(key::Digit0 + digit)) gameState.editorBrush = brushes[digit];
 }
 
+void apply(const Edit& edit, bool forward) {
+  for (const CellChange& change : edit.cells)
+    gameState.tileMap[change.cell] = forward ? change.after : change.before;
+  for (const PlacementChange& change : edit.placements) {
+    GameObject& object = placedObject(change.placed);
+    object.x = forward ? change.afterX : change.beforeX;
+    object.y = forward ? change.afterY : change.beforeY;
+  }
+}
+
+// A stroke or a placement ends when no button and no placing key is held any more; Ctrl+Z steps
+// back, Ctrl+Y or Ctrl+Shift+Z forward, once per press.
+void stepHistory() {
+  EditorSession& editor = session();
+  if (!anyButtonDown() && !placingKeyDown()) editor.history.closeEdit();
+  const bool control = controlHeld();
+  const bool shift = shiftHeld();
+  const bool undo = editor.undoKey.pressed(control && !shift && keyDown(key::Z));
+  const bool redo =
+      editor.redoKey.pressed(control && (keyDown(key::Y) || (shift && keyDown(key::Z))));
+  if (undo) {
+    if (const Edit* edit = editor.history.undo()) apply(*edit, false);
+  } else if (redo) {
+    if (const Edit* edit = editor.history.redo()) apply(*edit, true);
+  }
+}
+
+// Ctrl+R: an earlier run's unsaved edits replace the world, as one step of the history, and the
+// figure goes back to where it was in that run.
+void recoverEdits() {
+  EditorSession& editor = session();
+  const TileMap tilesBefore = gameState.tileMap;
+  std::array<std::pair<double, double>, memoryKeys + 1> placesBefore;
+  for (int k = 0; k <= loveBirdPlaced; ++k)
+    placesBefore[static_cast<std::size_t>(k)] = {placedObject(k).x, placedObject(k).y};
+  double startX = gameState.player.x;
+  double startY = gameState.player.y;
+  if (!editor.recovery.recover(startX, startY)) {
+    std::cout << "No unsaved edits to load" << std::endl;
+    return;
+  }
+  editor.history.closeEdit();
+  for (std::size_t cell = 0; cell < tilesBefore.size(); ++cell)
+    editor.history.noteCell(cell, tilesBefore[cell], gameState.tileMap[cell]);
+  for (int k = 0; k <= loveBirdPlaced; ++k) {
+    const auto [x, y] = placesBefore[static_cast<std::size_t>(k)];
+    editor.history.notePlacement(k, x, y, placedObject(k).x, placedObject(k).y);
+  }
+  editor.history.closeEdit();
+  gameState.player.x = startX;
+  gameState.player.y = startY;
+  gameState.player.vx = 0.0;
+  gameState.player.vy = 0.0;
+  editor.status.report("Unsaved edits loaded");
+}
+
+void keepRecovery(double playerX, double playerY) {
+  EditorSession& editor = session();
+  if (editor.recoverKey.pressed(controlHeld() && keyDown(key::R))) recoverEdits();
+  editor.recovery.keep(editor.history.revision(), playerX, playerY);
+}
+
+void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, double playerY) {
+  EditorSession& editor = session();
+  if (editor.statusKey.pressed(gameKeyDown(key::H))) editor.status.toggle();
+  StatusFacts facts;
+  facts.row = row;
+  facts.column = column;
+  if (insideWorld(row, column)) facts.tile = gameState.tileMap[cellAt(row, column)];
+  facts.brush = gameState.editorBrush;
+  facts.playerX = playerX;
+  facts.playerY = playerY;
+  facts.flying = !gameState.player.physicsOn;
+  facts.unsaved = editor.recovery.unsaved();
+  editor.status.step(facts);
+}
+
+void drawStatusLine() {
+  const EditorSession& editor = session();
+  if (!editor.status.shown() || !editor.font) return;
+  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), editor.reachability));
+  if (editor.reachability)
+    drawUnreachableMarks(*editor.font, *editor.reachability, gameState.player.x,
+                         gameState.player.y);
+}
+
 }  // namespace
+
+void startEditor() {
+  EditorSession& editor = session();
+  editor = EditorSession{};
+  editor.font = loadFontSheet();
+  const bool found = editor.recovery.start(editor.history.revision());
+  editor.status.start(found && editor.font);
+}
 
 void editorStep(int px, int py, double playerX, double playerY) {
   const MousePosition mousePosition = platform().mousePosition();
@@ -94,28 +287,44 @@ void editorStep(int px, int py, double playerX, double playerY) {
   const std::int64_t my = mousePosition.y;
   const std::int64_t cursorX = px + mx / 2 - halfViewWidth;
   const std::int64_t cursorY = py - my / 2 + halfViewHeight;
+  // The view is centred one tile above the figure's position, so the point under the pointer is
+  // one tile above the cursor point; the cell's row below makes up for it with its + 1.
+  const std::int64_t pointerY = cursorY + tileSize;
 
   for (int k = 0; k < memoryKeys; ++k)
     if (keyDown(key::F1 + k))
-      gameState.memories[k] = Memory(static_cast<double>(cursorX), static_cast<double>(cursorY));
+      place(gameState.memories[static_cast<std::size_t>(k)], k,
+            Memory(static_cast<double>(cursorX), static_cast<double>(pointerY)));
 
   const std::int64_t column = cursorX / tileSize;
   const std::int64_t row = cursorY / tileSize + 1;
 
-  if (keyDown(key::B))
-    gameState.loveBird =
-        LoveBird(static_cast<double>(column * tileSize), static_cast<double>(row * tileSize));
+  if (gameKeyDown(key::B))
+    place(gameState.loveBird, loveBirdPlaced,
+          LoveBird(static_cast<double>(column * tileSize), static_cast<double>(row * tileSize)));
 
   if (insideEditableArea(row, column)) paint(row, column);
 
-  if (keyDown(key::S)) save(playerX, playerY);
+  // Ctrl+S saves once per press; 'S' alone in every step it is held.
+  const bool controlSave = session().saveKey.pressed(controlHeld() && keyDown(key::S));
+  if (gameKeyDown(key::S) || controlSave) save(playerX, playerY);
 
   chooseBrush();
+
+  stepHistory();
+  keepRecovery(playerX, playerY);
+  stepStatusLine(row, column, playerX, playerY);
 }
 
 void drawEditorOverlay() {
+  drawStatusLine();
   const int brush = gameState.editorBrush;
   if (brush >= BlockB && brush <= Rock)
     renderer().drawFrame(terrainSheet(brush), 16, 260, 3, false);
   if (brush != Empty) renderer().drawFrame(gameState.editorSheet, 16, 260, 0, false);
+}
+
+void stopEditor(double playerX, double playerY) {
+  EditorSession& editor = session();
+  editor.recovery.finish(editor.history.revision(), playerX, playerY);
 }

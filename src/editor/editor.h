@@ -2,7 +2,16 @@
 
 // The level editor inside play (editor build): the mouse paints tiles, keys place the memories
 // and the love bird, 'S' saves.
+
+// Once the game is set up: the world as loaded counts as saved, unsaved edits that an earlier run
+// left are announced, and the status line's font is loaded.
+void startEditor();
+
 void editorStep(int px, int py, double playerX, double playerY);
 
-// The brush preview in the top-left corner, drawn before the camera moves.
+// The status line when it is shown, then the brush preview in the top-left corner, drawn before
+// the camera moves.
 void drawEditorOverlay();
+
+// At every exit: unsaved edits go into the recovery files, or the files go when there are none.
+void stopEditor(double playerX, double playerY);

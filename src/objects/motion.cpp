@@ -39,6 +39,26 @@ bool rowBlocked(int row, int firstColumn, int lastColumn) {
   return false;
 }
 
+// The first cell strictly between index `from` and index `to`, in the order a moving edge meets
+// them, for which `blocked` holds; `to` when there is none, which the caller then tests as it
+// tests the end of any move. A cell beyond the world's edge stops the edge whatever `blocked`
+// says, so even a box that covers no cell walks at most the world's width. Cell indices lie
+// within the int range divided by 16, so the arithmetic cannot overflow.
+template <typename Blocked>
+int firstBlockedBetween(int from, int to, const Blocked& blocked) {
+  const int step = to < from ? -1 : 1;
+  for (int index = from + step; (to - index) * step > 0; index += step)
+    if (index < 1 || index >= worldSize || blocked(index)) return index;
+  return to;
+}
+
+// Whether a move is longer than a tile and so is swept through the cells on its way. A move of up
+// to a tile is tested at its end alone, as it always was, even where rounding puts the two cells
+// of its edge two apart.
+bool sweeps(double speed) {
+  return speed < -tileSize || speed > tileSize;
+}
+
 // Exactly +0.0, as a landing and a stopped slide leave a speed.
 bool zeroBits(double value) {
   return std::bit_cast<std::uint64_t>(value) == 0;
@@ -110,21 +130,27 @@ void GameObject::move() {
 
   {
     const double nextX = x + vx;
-    const int left = cellIndex(nextX - extentLeft);
-    const int right = cellIndex(nextX + extentRight);
     const int bottom = cellIndex(y - extentDown);
     const int top = cellIndex(y + extentUp);
+    const auto blockedColumn = [&](int column) { return columnBlocked(column, bottom, top); };
     if (vx < 0.0) {
-      if (columnBlocked(left, bottom, top)) {
-        x = cellEdge(left) + tileSize + extentLeft;
+      const int left = cellIndex(nextX - extentLeft);
+      const int met =
+          sweeps(vx) ? firstBlockedBetween(cellIndex(x - extentLeft), left, blockedColumn) : left;
+      if (met != left || blockedColumn(left)) {
+        x = cellEdge(met) + tileSize + extentLeft;
         vx *= wallFactor;
       } else {
         x = nextX;
       }
     }
     if (vx > 0.0) {
-      if (columnBlocked(right, bottom, top)) {
-        x = cellEdge(right) - extentRight - gap;
+      const int right = cellIndex(nextX + extentRight);
+      const int met = sweeps(vx)
+                          ? firstBlockedBetween(cellIndex(x + extentRight), right, blockedColumn)
+                          : right;
+      if (met != right || blockedColumn(right)) {
+        x = cellEdge(met) - extentRight - gap;
         vx *= wallFactor;
       } else {
         x = nextX;
@@ -135,16 +161,19 @@ void GameObject::move() {
   bool landed = false;
   int left = 0;
   int right = 0;
-  int bottom = 0;
+  int floorRow = 0;  // the row landed on
   {
     const double nextY = y + vy;
     left = cellIndex(x - extentLeft);
     right = cellIndex(x + extentRight);
-    bottom = cellIndex(nextY - extentDown);
-    const int top = cellIndex(nextY + extentUp);
+    const auto blockedRow = [&](int row) { return rowBlocked(row, left, right); };
     if (vy < 0.0) {
-      if (rowBlocked(bottom, left, right)) {
-        y = cellEdge(bottom) + tileSize + extentDown;
+      const int bottom = cellIndex(nextY - extentDown);
+      const int met =
+          sweeps(vy) ? firstBlockedBetween(cellIndex(y - extentDown), bottom, blockedRow) : bottom;
+      if (met != bottom || blockedRow(bottom)) {
+        floorRow = met;
+        y = cellEdge(floorRow) + tileSize + extentDown;
         landed = true;
       } else {
         y = nextY;
@@ -152,8 +181,11 @@ void GameObject::move() {
       }
     }
     if (vy > 0.0) {
-      if (rowBlocked(top, left, right)) {
-        y = cellEdge(top) - extentUp - gap;
+      const int top = cellIndex(nextY + extentUp);
+      const int met =
+          sweeps(vy) ? firstBlockedBetween(cellIndex(y + extentUp), top, blockedRow) : top;
+      if (met != top || blockedRow(top)) {
+        y = cellEdge(met) - extentUp - gap;
         vy *= wallFactor;
       } else {
         y = nextY;
@@ -203,7 +235,7 @@ void GameObject::move() {
       children.size() == childCount;
   if (unchanged) {
     int floorColumn = left;
-    while (!tileSolidIn(gameState.tileMap, bottom, floorColumn)) ++floorColumn;
-    rest_ = Rest{inputs, bottom, floorColumn, true};
+    while (!tileSolidIn(gameState.tileMap, floorRow, floorColumn)) ++floorColumn;
+    rest_ = Rest{inputs, floorRow, floorColumn, true};
   }
 }

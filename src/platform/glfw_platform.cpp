@@ -3,9 +3,11 @@
 #include <GLFW/glfw3.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "platform/conversions.h"
+#include "platform/key_layout.h"
 
 namespace {
 
@@ -16,8 +18,12 @@ static_assert(key::Left == GLFW_KEY_LEFT);
 static_assert(key::Down == GLFW_KEY_DOWN);
 static_assert(key::Up == GLFW_KEY_UP);
 static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
+static_assert(key::LeftShift == GLFW_KEY_LEFT_SHIFT && key::RightShift == GLFW_KEY_RIGHT_SHIFT);
+static_assert(key::LeftControl == GLFW_KEY_LEFT_CONTROL &&
+              key::RightControl == GLFW_KEY_RIGHT_CONTROL);
 static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
               key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
+static_assert(key::H == GLFW_KEY_H && key::R == GLFW_KEY_R && key::Y == GLFW_KEY_Y);
 static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
               mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
 
@@ -32,10 +38,33 @@ GLFWwindow* window = nullptr;
 // every step of a pass, and the devices are read once a frame rather than at every query.
 GamepadState pad;
 
+// Where the letter and digit keys are, as the last swap's event pass found them. The library
+// tells of no change of layout, but names the keys by the layout in use; reading those names
+// after every event pass takes a few microseconds and follows a layout switched at any time.
+KeyLayout layout;
+
+// The stop signal that arrived, or 0. A handler may only store into a sig_atomic_t.
+volatile std::sig_atomic_t stopSignalSeen = 0;
+
+void noteStopSignal(int signal) {
+  stopSignalSeen = signal;
+}
+
 // The 400 x 300 view always fills the whole framebuffer, which a full screen larger than
 // 800 x 600 makes larger than asked for.
 void fitViewport(GLFWwindow*, int width, int height) {
   glViewport(0, 0, width, height);
+}
+
+// What every key of the main block prints now. A position that this keyboard lacks is skipped:
+// the library reports asking for its name as an error.
+KeyLayout readLayout() {
+  KeyLayout now;
+  for (int position = GLFW_KEY_APOSTROPHE; position <= GLFW_KEY_WORLD_2; ++position) {
+    if (glfwGetKeyScancode(position) < 0) continue;
+    if (const char* const printed = glfwGetKeyName(position, 0)) now.add(position, printed);
+  }
+  return now;
 }
 
 // The first connected gamepad as it is now.
@@ -65,6 +94,21 @@ GamepadState readGamepad() {
 
 }  // namespace
 
+GlfwPlatform::GlfwPlatform() {
+  // Once only: a second signal, for a program that does not get back to its loop, ends it at once.
+  // A save that the signal interrupts goes on as if nothing had happened.
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+int GlfwPlatform::stopSignal() const {
+  return stopSignalSeen;
+}
+
 void GlfwPlatform::openDisplay(DisplayMode mode) {
   if (glfwInit() != GLFW_TRUE) return;
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -83,14 +127,15 @@ void GlfwPlatform::openDisplay(DisplayMode mode) {
   glfwGetFramebufferSize(window, &width, &height);
   fitViewport(window, width, height);
   glfwSetFramebufferSizeCallback(window, fitViewport);
+  layout = readLayout();
 }
 
 bool GlfwPlatform::windowOpen() {
-  return window != nullptr && glfwWindowShouldClose(window) == GLFW_FALSE;
+  return stopSignalSeen == 0 && window != nullptr && glfwWindowShouldClose(window) == GLFW_FALSE;
 }
 
 bool GlfwPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+  return window != nullptr && glfwGetKey(window, layout.position(key)) == GLFW_PRESS;
 }
 
 bool GlfwPlatform::mouseButtonDown(int button) {
@@ -125,10 +170,12 @@ void GlfwPlatform::swapBuffers() {
   if (window != nullptr) glfwSwapBuffers(window);
   glfwPollEvents();
   pad = window != nullptr ? readGamepad() : GamepadState{};
+  layout = window != nullptr ? readLayout() : KeyLayout{};
 }
 
 void GlfwPlatform::terminate() {
   glfwTerminate();
   window = nullptr;
   pad = {};
+  layout = {};
 }

@@ -4,7 +4,9 @@
 // same against the real window and against a scripted stand-in in the tests.
 
 namespace key {
-// Key numbers as the window library reports them.
+// Key numbers as the window library numbers keys: by their place on a US keyboard. The arrows,
+// Tab, Escape and the F keys are read at that place; a letter or a digit names the key that
+// prints it on the keyboard's layout, wherever that key is (platform/key_layout.h).
 inline constexpr int Escape = 256;
 inline constexpr int Tab = 258;
 inline constexpr int Right = 262;
@@ -12,9 +14,16 @@ inline constexpr int Left = 263;
 inline constexpr int Down = 264;
 inline constexpr int Up = 265;
 inline constexpr int F1 = 290;  // F1 to F10 are F1 + 0 to F1 + 9
+inline constexpr int LeftShift = 340;
+inline constexpr int LeftControl = 341;
+inline constexpr int RightShift = 344;
+inline constexpr int RightControl = 345;
 inline constexpr int A = 'A';
 inline constexpr int B = 'B';
+inline constexpr int H = 'H';
+inline constexpr int R = 'R';
 inline constexpr int S = 'S';
+inline constexpr int Y = 'Y';
 inline constexpr int Z = 'Z';
 inline constexpr int Digit0 = '0';
 }  // namespace key
@@ -55,6 +64,8 @@ class Platform {
   // Opens the 800 x 600 display titled "Vornhale" with destination alpha and swap interval 1.
   // Failures are not reported here: without a display every picture load fails later.
   virtual void openDisplay(DisplayMode mode) = 0;
+  // False once the window has been closed, or once the program has been asked to stop (SIGTERM,
+  // SIGINT), so that the loop ends as after Escape.
   virtual bool windowOpen() = 0;
   virtual bool keyDown(int key) = 0;
   virtual bool mouseButtonDown(int button) = 0;

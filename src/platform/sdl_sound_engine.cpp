@@ -140,7 +140,7 @@ std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& o
 // Opens the mixer's output and tells its format; a rate of 0 when no output could be opened.
 OutputFormat openOutput() {
   // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, leaving it
-  // unstoppable from outside; keep their ordinary meaning.
+  // unstoppable from outside; the window's platform answers them itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_Init(SDL_INIT_AUDIO);
   if (!openAudio()) {

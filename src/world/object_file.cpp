@@ -4,10 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <limits>
+#include <string>
 
 #include "app/game_state.h"
+#include "world/data_file.h"
 
 namespace {
 constexpr std::size_t valueCount = 24;
@@ -18,7 +19,7 @@ static_assert(sizeof(double) == valueSize && std::numeric_limits<double>::is_iec
 
 // The file stores each double as its raw bytes, least significant first, so any value, NaN
 // payloads included, goes through unchanged.
-double decodeValue(const char* bytes) {
+double decodeValue(const std::uint8_t* bytes) {
   std::array<char, valueSize> raw{};
   std::memcpy(raw.data(), bytes, valueSize);
   if constexpr (std::endian::native == std::endian::big) std::reverse(raw.begin(), raw.end());
@@ -44,15 +45,23 @@ std::array<double*, valueCount> fileTargets(double& startX, double& startY) {
 }
 }  // namespace
 
-void loadObjects(double& startX, double& startY) {
-  std::ifstream in(objectFilePath, std::ios::binary);
-  if (!in) return;
-  std::array<char, fileSize> bytes{};
-  in.read(bytes.data(), bytes.size());
+void loadObjects(double& startX, double& startY, const std::string& path) {
+  const FileStart file = readFileStart(path, fileSize);
+  if (file.error != 0) {
+    reportDataFile(path,
+                   std::string(std::strerror(file.error)) + "; the default places are kept");
+    return;
+  }
   // A value cut off part-way counts as missing: its target keeps what it held.
-  const std::size_t present = static_cast<std::size_t>(in.gcount()) / valueSize;
+  const std::size_t present = file.bytes.size() / valueSize;
+  if (file.bytes.size() < fileSize)
+    reportDataFile(path, "only " + std::to_string(file.bytes.size()) + " of " +
+                                       std::to_string(fileSize) + " bytes; " +
+                                       std::to_string(present) + " of the " +
+                                       std::to_string(valueCount) + " values are read");
   const auto targets = fileTargets(startX, startY);
-  for (std::size_t k = 0; k < present; ++k) *targets[k] = decodeValue(&bytes[k * valueSize]);
+  for (std::size_t k = 0; k < present; ++k)
+    *targets[k] = decodeValue(file.bytes.data() + k * valueSize);
 }
 
 std::vector<std::uint8_t> objectFileBytes(double playerX, double playerY) {

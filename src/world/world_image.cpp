@@ -1,16 +1,20 @@
 #include "world/world_image.h"
 
 #include <array>
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/game_state.h"
+#include "platform/picture_file.h"
+#include "world/data_file.h"
 
 namespace {
 
 constexpr std::size_t cellCount = static_cast<std::size_t>(worldSize) * worldSize;
 constexpr std::size_t headerSize = 18;
 constexpr std::size_t pixelBytes = 3 * cellCount;
+constexpr std::size_t fileSize = headerSize + pixelBytes;
 
 // Uncompressed true colour, 500 x 500, 24 bits, first row at the bottom.
 constexpr std::array<std::uint8_t, headerSize> header{0, 0, 2, 0,    0, 0,    0, 0,  0,
@@ -44,30 +48,25 @@ void sizeWorldBuffers() {
   gameState.imageBuffer.resize(3 * cellCount, 0);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The file's pixel bytes, as many as it has, after the header that is never looked at.
-std::vector<std::uint8_t> readPixelBytes() {
-  const std::unique_ptr<std::FILE, FileCloser> file{std::fopen(worldImagePath, "rb")};
-  if (!file) return {};
-  std::vector<std::uint8_t> bytes(headerSize + pixelBytes);
-  const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (count <= headerSize) return {};
-  bytes.resize(count);
-  bytes.erase(bytes.begin(), bytes.begin() + headerSize);
-  return bytes;
+std::size_t wordAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return std::size_t{bytes[at]} | std::size_t{bytes[at + 1]} << 8U;
 }
 
-}  // namespace
+// Whether a header of 18 bytes or more is the layout the game writes, whose pixel bytes are read
+// as they lie. Image editors save the same world in other layouts, which are decoded instead.
+bool inWorldLayout(const std::vector<std::uint8_t>& file) {
+  constexpr std::uint8_t topLeftOrigin = 0x20;
+  constexpr auto side = static_cast<std::size_t>(worldSize);
+  return file[0] == 0 && file[1] == 0 && file[2] == 2 && wordAt(file, 12) == side &&
+         wordAt(file, 14) == side && file[16] == 24 && (file[17] & topLeftOrigin) == 0;
+}
 
-void loadWorldImage() {
-  sizeWorldBuffers();
-  const std::vector<std::uint8_t> bytes = readPixelBytes();
-  // A byte the file does not have reads as -1, which no tile code stands for.
-  const auto byteAt = [&bytes](std::size_t index) {
-    return index < bytes.size() ? std::int32_t{bytes[index]} : std::int32_t{-1};
+// Pixel i of the file, from byte 18 on, is cell i; a byte the file does not have reads as -1,
+// which no tile code stands for.
+void readStoredPixels(const std::vector<std::uint8_t>& file) {
+  const auto byteAt = [&file](std::size_t index) {
+    return headerSize + index < file.size() ? std::int32_t{file[headerSize + index]}
+                                            : std::int32_t{-1};
   };
   std::vector<std::int32_t>& image = gameState.imageBuffer;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
@@ -78,11 +77,50 @@ void loadWorldImage() {
   }
 }
 
+// A decoded world picture: its first row is the bottom one, like the grid's.
+void readPicture(const Image& picture) {
+  std::vector<std::int32_t>& image = gameState.imageBuffer;
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    for (std::size_t channel = 0; channel < 3; ++channel)
+      image[3 * cell + channel] = picture.rgba[4 * cell + channel];
+    gameState.tileMap[cell] = codeOfRed(image[3 * cell]);
+  }
+}
+
+std::string sizeText(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
+void loadWorldImage(const std::string& path) {
+  sizeWorldBuffers();
+  const FileStart file = readFileStart(path, fileSize);
+  if (file.error != 0) {
+    reportDataFile(path, std::string(std::strerror(file.error)) + "; the world is empty");
+  } else if (file.bytes.size() >= headerSize && !inWorldLayout(file.bytes)) {
+    const std::optional<Image> picture = decodePicture(path);
+    if (picture && picture->width == worldSize && picture->height == worldSize) {
+      readPicture(*picture);
+      return;
+    }
+    const std::string what = picture ? "a " + sizeText(picture->width, picture->height) +
+                                           " picture, not " + sizeText(worldSize, worldSize)
+                                     : "not a TGA picture the game can read";
+    reportDataFile(path, what + "; read as raw pixels from byte 18");
+  } else if (file.bytes.size() < fileSize) {
+    reportDataFile(path, "only " + std::to_string(file.bytes.size()) + " of " +
+                                       std::to_string(fileSize) +
+                                       " bytes; the cells past them are empty");
+  }
+  readStoredPixels(file.bytes);
+}
+
 std::vector<std::uint8_t> worldImageBytes() {
   sizeWorldBuffers();
   std::vector<std::int32_t>& image = gameState.imageBuffer;
   std::vector<std::uint8_t> bytes(header.begin(), header.end());
-  bytes.reserve(headerSize + pixelBytes);
+  bytes.reserve(fileSize);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     const std::int32_t code = gameState.tileMap[cell];
     const bool known = code >= 0 && code < static_cast<std::int32_t>(tileColours.size());

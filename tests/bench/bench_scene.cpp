@@ -37,15 +37,20 @@ constexpr std::array<std::array<double, 2>, 4> crumbSpeeds{
 
 }  // namespace
 
-BenchScene::BenchScene(const std::string& gameFolder, Renderer& renderer) {
+void startGame(const std::string& gameFolder, Platform& platform, Renderer& renderer,
+               GameLoop& loop) {
   std::filesystem::current_path(gameFolder);
   if (!std::filesystem::exists("data/world.tga") || !std::filesystem::exists("sprites/guy.tga"))
     throw std::runtime_error("no built game folder at " + gameFolder);
   gameState = GameState{};
-  usePlatform(platform_);
+  usePlatform(platform);
   useRenderer(renderer);
   startSound(std::make_unique<SilentSound>());
-  if (!loop_.start()) throw std::runtime_error("the game did not start");
+  if (!loop.start()) throw std::runtime_error("the game did not start");
+}
+
+BenchScene::BenchScene(const std::string& gameFolder, Renderer& renderer) {
+  startGame(gameFolder, platform_, renderer, loop_);
   gameState.storyMode = false;
 
   for (Memory& memory : gameState.memories)

@@ -29,6 +29,12 @@ class BenchPlatform final : public Platform {
   std::array<bool, keyCount> keys{};
 };
 
+// Loads the game from gameFolder (which becomes the working directory) through the given
+// platform and renderer, with silent sound, and starts the loop: the figure stands at the
+// world's start, and the story shows. Throws when there is no game to load.
+void startGame(const std::string& gameFolder, Platform& platform, Renderer& renderer,
+               GameLoop& loop);
+
 class BenchScene {
  public:
   static constexpr std::size_t crumbCount = 200;

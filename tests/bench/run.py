@@ -6,8 +6,9 @@
 Build the benchmark programs first: cmake --build build --target bench. The figures come from
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
 programs in a virtual X display (start-up against a bare window, CPU and peak memory of the game
-while it plays), then the play page in headless Chromium (tests/web/frame_rate.mjs), when the web
-pages are built. --quick runs everything briefly, to check that every program still runs; its
+while it plays, the editor's live check), then the play page in headless Chromium
+(tests/web/frame_rate.mjs), when the web pages are built. --quick runs everything briefly, to
+check that every program still runs; its
 figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
@@ -46,8 +47,8 @@ def parse_arguments():
 
 def settings(quick):
     if quick:
-        return dict(repetitions=2, min_time=0.01, launches=2, cpu_seconds=2.0)
-    return dict(repetitions=9, min_time=0.5, launches=9, cpu_seconds=10.0)
+        return dict(repetitions=2, min_time=0.01, launches=2, cpu_seconds=2.0, checks=2)
+    return dict(repetitions=9, min_time=0.5, launches=9, cpu_seconds=10.0, checks=9)
 
 
 def program(build, name):
@@ -257,6 +258,30 @@ def measure_page(web, seconds):
     return json.loads(result.stdout.strip().splitlines()[-1])
 
 
+def measure_live_check(build, game, display, checks):
+    """The editor's live check in the real editor: milliseconds by the probe's line names."""
+    result = subprocess.run([str(program(build, "vornhale_live_check_probe")), str(checks)],
+                            cwd=game, env=display.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=300)
+    if result.returncode != 0:
+        raise Failure(f"the live check probe failed ({result.returncode}): "
+                      f"{result.stderr.strip().splitlines()[-1:]}")
+    figures = {}
+    for line in result.stdout.splitlines():
+        name, colon, value = line.rpartition(": ")
+        if colon:
+            try:
+                figures[name] = float(value) * 1e-3
+            except ValueError:
+                pass
+    wanted = ("start", "snapshot", "request", "longest request", "findings",
+              "longest pass while checking", "longest pass otherwise")
+    missing = [name for name in wanted if name not in figures]
+    if missing:
+        raise Failure(f"the live check probe did not report {', '.join(missing)}")
+    return figures
+
+
 def machine():
     model = "unknown processor"
     with open("/proc/cpuinfo") as cpuinfo:
@@ -285,10 +310,12 @@ def main():
         scratch = Path(folder)
         play = run_benchmarks(program(build, "vornhale_bench_play"), game, options, scratch)
         gl = run_benchmarks(program(build, "vornhale_bench_gl"), game, options, scratch)
+        search = run_benchmarks(program(build, "vornhale_bench_search"), game, options, scratch)
         display = Display(scratch)
         try:
             bare_start, game_start = measure_startup(build, game, display, options["launches"])
             cpu, peak = measure_play(build, game, display, options["cpu_seconds"], scratch)
+            check = measure_live_check(build, game, display, options["checks"])
         finally:
             display.close()
         page = measure_page(args.web.resolve(), options["cpu_seconds"])
@@ -297,6 +324,7 @@ def main():
     frame_ratio = gl["playFrame"] / gl["bareFrame"]
     backdrop_ratio = gl["backdropFrame"] / gl["bareFrame"]
     start_ratio = game_start / bare_start
+    plain_search = search["levelSearchMoveByMove"]
     rows = [
         ("Play step (player and world tick), 200 crumbs and 20 puffs", f"{step * 1e6:.2f} us",
          "<= 2 us", "", verdict(step <= 2e-6)),
@@ -322,6 +350,24 @@ def main():
          "<= 0.3", "", verdict(cpu <= 0.3)),
         ("Peak resident memory (VmHWM), sounds decoded", f"{peak / 2**20:.1f} MB", "<= 120 MB",
          "", verdict(peak <= 120 * 2**20)),
+        ("Level search of the shipped world, every move on its own, one thread",
+         f"{plain_search * 1e3:.0f} ms", "", "1", ""),
+        ("Level search of the shipped world, as check_level runs it",
+         f"{search['levelSearch'] * 1e3:.0f} ms", "<= 250 ms",
+         f"{search['levelSearch'] / plain_search:.2f} x", verdict(search["levelSearch"] <= 0.25)),
+        ("... on one thread", f"{search['levelSearchOneThread'] * 1e3:.0f} ms", "",
+         f"{search['levelSearchOneThread'] / plain_search:.2f} x", ""),
+        ("Live check: made before the window opens (forks the search server)",
+         f"{check['start'] * 1e3:.2f} ms", "", "", ""),
+        ("Live check: a request (snapshot, then sent), median and longest",
+         f"{check['request'] * 1e3:.2f} ms, {check['longest request'] * 1e3:.2f} ms",
+         "<= 5 ms", "", verdict(check["longest request"] <= 5e-3)),
+        ("... of which the snapshot", f"{check['snapshot'] * 1e3:.2f} ms", "", "", ""),
+        ("Live check: request to findings, shipped world", f"{check['findings'] * 1e3:.0f} ms",
+         "<= 250 ms", "", verdict(check["findings"] <= 0.25)),
+        ("Longest editor pass while a check runs, and while none does",
+         f"{check['longest pass while checking'] * 1e3:.1f} ms, "
+         f"{check['longest pass otherwise'] * 1e3:.1f} ms", "", "", ""),
     ]
     if page is None:
         rows.append(("Play page (headless Chromium, SwiftShader)", "pages not built", "", "", ""))

@@ -157,6 +157,7 @@ TEST_F(LoopTest, PlayFrameDrawsFromTheFigureToTheBackdrop) {
 }
 
 TEST_F(LoopTest, EscapeHeldAtStartPrintsTheDriverAndEndsWithoutAFrame) {
+  writeWholeDataFiles();
   game.platform.press(key::Escape);
   testing::internal::CaptureStdout();
   const int status = loop.run();
@@ -167,6 +168,19 @@ TEST_F(LoopTest, EscapeHeldAtStartPrintsTheDriverAndEndsWithoutAFrame) {
   for (const auto& call : game.renderer.calls) EXPECT_NE(call.kind, Kind::BeginFrame);
   EXPECT_TRUE(game.platform.terminated);
   EXPECT_EQ(gameState.soundEngine, nullptr);
+}
+
+TEST_F(LoopTest, AStartWithoutDataFilesNamesEachInALineAndPlaysOn) {
+  testing::internal::CaptureStdout();
+  const bool started = loop.start();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(started);
+  EXPECT_EQ(printed,
+            "data/world.tga: No such file or directory; the world is empty\n"
+            "data/objects: No such file or directory; the default places are kept\n"
+            "Test Vendor\nTest Renderer\n1.1 Test\n");
+  EXPECT_TRUE(loop.pass());
+  EXPECT_EQ(game.platform.swaps, 1);
 }
 
 TEST_F(LoopTest, EscapeDuringTheLoopEndsItAfterTheFrame) {

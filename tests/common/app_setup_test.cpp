@@ -12,6 +12,7 @@
 #include "app/game_loop.h"
 #include "app/game_state.h"
 #include "app/setup.h"
+#include "editor/font_layout.h"
 #include "platform/picture_file.h"
 #include "test_game.h"
 
@@ -112,9 +113,12 @@ TEST(Setup, StartOpensTheDisplayAndLoadsEveryPictureInCatalogueOrder) {
   EXPECT_TRUE(game.platform.displayOpened);
   EXPECT_EQ(game.platform.openedMode, editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
   EXPECT_TRUE(game.renderer.fixedStateSet);
-  ASSERT_EQ(game.renderer.textures.size(), pictures.size());
+  // The editor loads its lettering last, once the game is set up.
+  ASSERT_EQ(game.renderer.textures.size(), pictures.size() + (editorBuild ? 1 : 0));
   for (std::size_t k = 0; k < pictures.size(); ++k)
     EXPECT_EQ(game.renderer.textures[k].width, static_cast<int>(k) + 1) << pictures[k];
+  if (editorBuild)
+    EXPECT_EQ(game.renderer.textures.back().width, font::frameWidth * font::frameCount);
 
   // The recorder numbers textures from 1 in the order they were made.
   const struct {
@@ -167,6 +171,7 @@ TEST(Setup, AMissingPictureEndsStartUpWithItsNameAndStatusMinusOne) {
                {"sprites/spoilers/spoilers4.tga", driver}};
   for (const auto& c : cases) {
     TestGame game;
+    writeWholeDataFiles();
     std::filesystem::remove(game.folder / c.picture);
     EXPECT_EXIT(
         {

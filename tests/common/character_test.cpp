@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "app/build_mode.h"
 #include "app/game_loop.h"
 #include "app/game_state.h"
 #include "case_name.h"
+#include "keyboard_layouts.h"
 #include "objects/puff.h"
 #include "play_field.h"
 #include "test_game.h"
@@ -172,6 +174,41 @@ TEST_F(CharacterTest, HoldingZJumpsOnceAndAFreshPressJumpsAgain) {
   hold({key::Z});
   EXPECT_EQ(jumpsIn(10), 1);
   EXPECT_EQ(game.playCount("sound/step.ogg"), 2);
+}
+
+// The figure is steered by the keys labelled Z and A, wherever the layout puts them; the key at
+// the US place of Z prints another letter there and does not jump.
+TEST_F(CharacterTest, JumpsAndWalksOnTheKeysThatPrintZAndA) {
+  struct Keyboard {
+    std::string_view layout;
+    int printsZ;
+    int printsA;
+  };
+  for (const Keyboard keyboard :
+       {Keyboard{layouts::german, 'Y', 'A'}, Keyboard{layouts::french, 'W', 'Q'},
+        Keyboard{layouts::dvorak, '/', 'A'}}) {
+    SCOPED_TRACE(keyboard.layout);
+    Character& figure = placeFigure(100.0);
+    game.platform.layout = layouts::learn(keyboard.layout);
+    game.platform.positions = {'Z'};
+    EXPECT_EQ(jumpsIn(60), 0);
+    game.platform.positions = {keyboard.printsZ};
+    EXPECT_EQ(jumpsIn(300), 1);
+
+    game.platform.positions = {keyboard.printsA, key::Right};
+    step(300);
+    EXPECT_GT(figure.vx, 0.85);
+    EXPECT_LT(figure.vx, 0.95);
+  }
+}
+
+// In the editor Ctrl+Z undoes, so it must not also jump; in the game Control changes nothing.
+TEST_F(CharacterTest, ControlZJumpsInTheGameOnly) {
+  for (const int control : {key::LeftControl, key::RightControl}) {
+    placeFigure();
+    hold({control, key::Z});
+    EXPECT_EQ(jumpsIn(30), editorBuild ? 0 : 1) << "control " << control;
+  }
 }
 
 TEST_F(CharacterTest, AboveWalkingSpeedWithAHeldOnlyTheAirSlowsTheFigure) {

@@ -129,6 +129,7 @@ struct LengthCase {
   const char* name;
   std::size_t length;
   std::size_t valuesRead;
+  const char* line;  // what the console is told
 };
 
 class FileLength : public ::testing::TestWithParam<LengthCase> {};
@@ -146,7 +147,9 @@ TEST_P(FileLength, ValuesWhollyPresentAreReadTheRestKeepWhatTheyHad) {
   place(before);
   double startX = before[0];
   double startY = before[1];
+  testing::internal::CaptureStdout();
   loadObjects(startX, startY);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
   const auto loaded = positions(startX, startY);
   for (std::size_t k = 0; k < 24; ++k) {
     const double expected = k < c.valuesRead ? fileValues[k] : before[k];
@@ -156,12 +159,25 @@ TEST_P(FileLength, ValuesWhollyPresentAreReadTheRestKeepWhatTheyHad) {
 
 INSTANTIATE_TEST_SUITE_P(
     ObjectFile, FileLength,
-    ::testing::Values(LengthCase{"empty", 0, 0}, LengthCase{"half a value", 4, 0},
-                      LengthCase{"start x only", 8, 1}, LengthCase{"start y cut off", 15, 1},
-                      LengthCase{"start only", 16, 2}, LengthCase{"love bird x cut off", 20, 2},
-                      LengthCase{"four memories and a half", 100, 12},
-                      LengthCase{"one byte short", 191, 23}, LengthCase{"whole", 192, 24},
-                      LengthCase{"longer", 250, 24}, LengthCase{"far longer", 4096, 24}),
+    ::testing::Values(
+        LengthCase{"empty", 0, 0,
+                   "data/objects: only 0 of 192 bytes; 0 of the 24 values are read\n"},
+        LengthCase{"half a value", 4, 0,
+                   "data/objects: only 4 of 192 bytes; 0 of the 24 values are read\n"},
+        LengthCase{"start x only", 8, 1,
+                   "data/objects: only 8 of 192 bytes; 1 of the 24 values are read\n"},
+        LengthCase{"start y cut off", 15, 1,
+                   "data/objects: only 15 of 192 bytes; 1 of the 24 values are read\n"},
+        LengthCase{"start only", 16, 2,
+                   "data/objects: only 16 of 192 bytes; 2 of the 24 values are read\n"},
+        LengthCase{"love bird x cut off", 20, 2,
+                   "data/objects: only 20 of 192 bytes; 2 of the 24 values are read\n"},
+        LengthCase{"four memories and a half", 100, 12,
+                   "data/objects: only 100 of 192 bytes; 12 of the 24 values are read\n"},
+        LengthCase{"one byte short", 191, 23,
+                   "data/objects: only 191 of 192 bytes; 23 of the 24 values are read\n"},
+        LengthCase{"whole", 192, 24, ""}, LengthCase{"longer", 250, 24, ""},
+        LengthCase{"far longer", 4096, 24, ""}),
     caseName<LengthCase>);
 
 TEST(ObjectFile, WithoutAFileEverythingKeepsItsPlace) {
@@ -171,7 +187,10 @@ TEST(ObjectFile, WithoutAFileEverythingKeepsItsPlace) {
   place(before);
   double startX = 800.0;
   double startY = 4800.0;
+  testing::internal::CaptureStdout();
   loadObjects(startX, startY);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "data/objects: No such file or directory; the default places are kept\n");
   EXPECT_EQ(startX, 800.0);
   EXPECT_EQ(startY, 4800.0);
   const auto after = positions(startX, startY);
@@ -201,7 +220,10 @@ TEST(ObjectFile, AFolderInPlaceOfTheFileReadsAsNoFile) {
   place(defaults());
   double startX = 800.0;
   double startY = 4800.0;
+  testing::internal::CaptureStdout();
   loadObjects(startX, startY);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "data/objects: Is a directory; the default places are kept\n");
   EXPECT_EQ(startX, 800.0);
   EXPECT_EQ(startY, 4800.0);
   EXPECT_EQ(gameState.memories[9].y, defaults()[23]);

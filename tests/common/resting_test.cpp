@@ -85,6 +85,13 @@ TEST_F(Resting, AnObjectAtRestMovesExactlyAsAFreshCopyOfItWould) {
          for (int column = 1; column < worldSize; ++column) setCell(10, column, Empty);
        }},
       {"gravity turns", [](GameObject&) { gameState.gravity = -1.0; }},
+      // Each step then pulls the object down by more than a tile, so it is swept.
+      {"gravity grows past a tile a step", [](GameObject&) { gameState.gravity = 250.0; }},
+      {"gravity grows past a tile a step and the floor cell goes",
+       [](GameObject& o) {
+         gameState.gravity = 250.0;
+         setCell(10, cellIndex(o.x), Empty);
+       }},
       {"the air thickens", [](GameObject&) { gameState.airDensity = 5.0; }},
       {"the grip goes", [](GameObject&) { gameState.groundGrip = 0.0; }},
       {"it is pushed", [](GameObject& o) { o.vx = 1.5; }},

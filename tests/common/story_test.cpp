@@ -4,6 +4,7 @@
 
 #include "app/build_mode.h"
 #include "app/game_state.h"
+#include "keyboard_layouts.h"
 #include "test_game.h"
 
 namespace {
@@ -76,6 +77,20 @@ TEST_F(StoryTest, TheLastPageCannotBePassed) {
   EXPECT_EQ(story().frame, 8);
   EXPECT_FALSE(story().visible);
   EXPECT_TRUE(gameState.storyMode);
+}
+
+// "Press Z" means the key labelled Z: on a German keyboard the key at the US place of Z prints Y
+// and turns no page.
+TEST_F(StoryTest, PagesOnTheKeyThatPrintsZ) {
+  game.platform.layout = layouts::learn(layouts::german);
+  game.platform.positions = {'Z'};
+  step(3 * pageWait);
+  EXPECT_EQ(story().frame, 0);
+  EXPECT_TRUE(story().visible);
+
+  game.platform.positions = {'Y'};
+  step();
+  EXPECT_EQ(story().frame, 1);
 }
 
 TEST_F(StoryTest, ThePromptIsDrawnInFrontOfThePicture) {

@@ -41,6 +41,12 @@
 #                                drawn at the view's origin: its lower-left 400 x 300 scaled 2x
 #   differing_pixels A B [FUZZ]  print how many pixels differ between two pictures of one size
 #   mask_rect FILE X0 Y0 X1 Y1   paint a screen rectangle (inclusive, y down) black in place
+#   shows_page N                 true when the screen shows story page N (0 to 8), the corner of
+#                                the continue prompt left out
+#   wait_page N                  look again and again (100 times, 0.1 s apart) until story page N
+#                                shows; fails if it does not
+#   page_on N                    hold 'Z' briefly, again and again, until story page N is gone
+#                                (a loaded machine can miss one short press); fails if it stays
 #   wait_output TEXT [SECONDS]   wait (default 10 s) until PROGRAM_OUT contains TEXT
 #   wait_started [SECONDS]       wait (default 60 s) for the three driver lines, which the
 #                                program prints once its pictures and sounds are loaded
@@ -214,6 +220,36 @@ differing_pixels() {
 
 mask_rect() {
   convert "$1" -fill black -draw "rectangle $2,$3 $4,$5" "$1"
+}
+
+shows_page() {
+  local expected="$E2E_TMP/page$1.png" shot="$E2E_TMP/shot.png"
+  [ -f "$expected" ] || {
+    view_of_picture "$GAME_DIR/sprites/spoilers/spoilers$1.tga" "$expected"
+    mask_rect "$expected" 544 510 799 569
+  }
+  screenshot "$shot"
+  mask_rect "$shot" 544 510 799 569
+  [ "$(differing_pixels "$shot" "$expected")" = "0" ]
+}
+
+wait_page() {
+  local tries
+  for tries in $(seq 1 100); do
+    shows_page "$1" && return 0
+    program_running || fail "the program ended on page $1"
+    sleep 0.1
+  done
+  fail "story page $1 is not shown"
+}
+
+page_on() {
+  local tries
+  for tries in $(seq 1 40); do
+    hold_key z 0.12
+    shows_page "$1" || return 0
+  done
+  fail "'Z' did not turn story page $1"
 }
 
 wait_output() {

@@ -1,8 +1,9 @@
 #!/bin/bash
-# Saves that cannot be written: into a read-only data folder, and onto disks too full for the
-# new world, for the new object file, or for the backup of the old world. The editor says
-# "SAVING MAP..." and "FAILED: " with the file and the reason, goes on running, and both files
-# stay as they were, byte for byte.
+# Saves that cannot be written: into a read-only data folder, into a world picture its owner (not
+# root) made read-only, and onto disks too full for the new world, for the new object file, or
+# for the backup of the old world. The editor says "SAVING MAP..." and "FAILED: " with the file
+# and the reason, goes on running, and both files stay as they were, byte for byte, with their
+# permissions and owners.
 
 # The mounts live in a mount namespace of this test alone, so that they vanish with it even if
 # the test is killed; the trap unmounts them as well.
@@ -35,6 +36,15 @@ make_read_only() {
   mounts+=("$data")
   mount -o remount,bind,ro "$data" || skip "cannot make the data folder read-only"
 }
+# The world picture read-only in a folder its owner may write, and the editor run as that owner,
+# a user who is not root (root may write any file). The folders above the game folder must let
+# that user through.
+make_world_read_only() {
+  chmod 0444 "$GAME_DIR/data/world.tga"
+  chown -R nobody:nogroup "$GAME_DIR" || skip "cannot give the game folder to nobody"
+  chmod 0711 "$E2E_TMP"
+  launcher=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+}
 # A tmpfs of SIZE holding the two files: the world takes 184 pages of 4 KiB, the object file 1.
 make_full_disk() {
   local data="$GAME_DIR/data"
@@ -43,21 +53,27 @@ make_full_disk() {
   cp "$originals/world.tga" "$originals/objects" "$data/"
 }
 
+# name|setup|the reason the save must give, if one in particular
 cases=(
-  "read-only folder|make_read_only"
-  "disk full for the new world (900k)|make_full_disk 900k"
-  "disk full for the new object file (1476k)|make_full_disk 1476k"
-  "disk full for the backup of the old world (1600k)|make_full_disk 1600k"
+  "read-only folder|make_read_only|"
+  "read-only world picture, saved by its owner|make_world_read_only|data/world.tga: Permission denied"
+  "disk full for the new world (900k)|make_full_disk 900k|"
+  "disk full for the new object file (1476k)|make_full_disk 1476k|"
+  "disk full for the backup of the old world (1600k)|make_full_disk 1600k|"
 )
+# Permissions, owner and group of the two files.
+attributes() { stat -c '%n %a %U %G' "$GAME_DIR/data/world.tga" "$GAME_DIR/data/objects"; }
 failures=0
 for entry in "${cases[@]}"; do
-  name="${entry%%|*}"
+  IFS='|' read -r name setup reason <<<"$entry"
   rm -rf "$E2E_TMP/game"
   prepare_game
   rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
   cp -r "$originals" "$GAME_DIR/data"
-  ${entry#*|}
-  start_program vornhale-editor
+  launcher=()
+  $setup
+  attributes_before="$(attributes)"
+  start_program vornhale-editor "${launcher[@]}"
   wait_window
   wait_started
   # With 'Z' held chapter one goes by, then 'S' saves in every step.
@@ -79,6 +95,12 @@ for entry in "${cases[@]}"; do
     problem="world.tga changed"
   elif ! cmp -s "$originals/objects" "$GAME_DIR/data/objects"; then
     problem="objects changed"
+  elif [ "$(attributes)" != "$attributes_before" ]; then
+    problem="permissions or owners changed: $(attributes | tr '\n' ' ')"
+  elif [ -n "$reason" ] && [ "$(grep -c "FAILED: $reason\$" "$PROGRAM_OUT")" -ne "$saves" ]; then
+    problem="the saves did not say \"$reason\""
+  elif [ "$leftovers" -ne 0 ]; then
+    problem="$leftovers temporary files were left"
   fi
   echo "${problem:-ok}: $name: $saves saves, $(grep -m 1 -o 'FAILED: .*' "$PROGRAM_OUT");" \
     "leftover temporary files: $leftovers"

@@ -53,38 +53,6 @@ EOF
   esac
 }
 
-# True when the screen shows story page N (the continue prompt left out).
-shows_page() {
-  local expected="$E2E_TMP/page$1.png" shot="$E2E_TMP/shot.png"
-  [ -f "$expected" ] || {
-    view_of_picture "$GAME_DIR/sprites/spoilers/spoilers$1.tga" "$expected"
-    mask_rect "$expected" 544 510 799 569
-  }
-  screenshot "$shot"
-  mask_rect "$shot" 544 510 799 569
-  [ "$(differing_pixels "$shot" "$expected")" = "0" ]
-}
-
-wait_page() {
-  local tries
-  for tries in $(seq 1 100); do
-    shows_page "$1" && return 0
-    program_running || fail "the program ended on page $1"
-    sleep 0.1
-  done
-  fail "story page $1 is not shown"
-}
-
-# Holds 'Z' briefly, again and again, until story page N is no longer on the screen.
-page_on() {
-  local tries
-  for tries in $(seq 1 40); do
-    hold_key z 0.12
-    shows_page "$1" || return 0
-  done
-  fail "'Z' did not turn story page $1"
-}
-
 # Runs one case on a display of its own and prints its outcome.
 run_case() {
   local name="$1" program="$2"

@@ -7,11 +7,12 @@
 #include <streambuf>
 
 #include "app/game_state.h"
+#include "editor/editor.h"
 #include "test_game.h"
 #include "world/tile_map.h"
 
-// A fresh game in play with an empty world and every sheet on a texture of its own, so that a
-// drawn frame tells which sheet it came from.
+// A fresh game in play with an empty world, a fresh editor that counts it as saved, and every
+// sheet on a texture of its own, so that a drawn frame tells which sheet it came from.
 class EditorTest : public ::testing::Test {
  protected:
   EditorTest() {
@@ -25,6 +26,8 @@ class EditorTest : public ::testing::Test {
     std::uint32_t texture = 101;
     for (SpriteSheet* sheet : sheets) *sheet = {texture++, 16, 16, 0, 0, 1};
     gameState.editorSheet = {gameState.editorSheet.texture, 32, 32, 8, 8, 1};
+    startEditor();
+    game.renderer.calls.clear();
   }
 
   std::int32_t cell(int row, int column) const {

@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -46,7 +48,7 @@ std::uint8_t redOfCell(const Bytes& world, int row, int column) {
 
 TEST_F(EditorTest, SaveWritesBothFilesWithEverythingDoneEarlierInTheSameStep) {
   gameState.editorBrush = Rock;
-  game.platform.mouse = {420, 280};  // cursor point (818, 4818): row 302, column 51
+  game.platform.mouse = {420, 280};  // under the pointer (818, 4834): row 302, column 51
   game.platform.buttons = {mouse::Left};
   game.platform.press(key::F1 + 1);
   game.platform.press(key::B);
@@ -69,7 +71,7 @@ TEST_F(EditorTest, SaveWritesBothFilesWithEverythingDoneEarlierInTheSameStep) {
   EXPECT_EQ(doubleAt(objects, 16), 816.0);
   EXPECT_EQ(doubleAt(objects, 24), 4832.0);
   EXPECT_EQ(doubleAt(objects, 48), 818.0);
-  EXPECT_EQ(doubleAt(objects, 56), 4818.0);
+  EXPECT_EQ(doubleAt(objects, 56), 4834.0);
 }
 
 TEST_F(EditorTest, HoldingSaveSavesInEveryStep) {
@@ -105,8 +107,59 @@ TEST_F(EditorTest, PlacingMemoryThreeChangesOnlyItsBytesBesidesThePlayersStart) 
   EXPECT_EQ(doubleAt(after, 0), 1208.5);
   EXPECT_EQ(doubleAt(after, 8), 3208.5);
   EXPECT_EQ(doubleAt(after, 80), 1218.0);
-  EXPECT_EQ(doubleAt(after, 88), 3218.0);
+  EXPECT_EQ(doubleAt(after, 88), 3234.0);
 }
+
+struct StartCase {
+  std::string name;
+  double x;
+  double y;
+  const char* warning;  // the line after DONE!, if any
+};
+
+// The figure's box reaches 4 units left and right, 16 down and 8 up; row 300 is a floor of
+// blocks, on which the figure stands at y = 301 * 16 + 16 = 4832.
+const StartCase startCases[] = {
+    {"StandingOnTheFloor", 808.0, 4832.0, nullptr},
+    {"InTheAirAboveIt", 808.25, 5000.5, nullptr},
+    {"FeetInTheFloor", 808.0, 4831.5, "The saved start 808, 4831.5 lies inside solid cells\n"},
+    {"InsideTheFloor", 808.0, 4810.0, "The saved start 808, 4810 lies inside solid cells\n"},
+    {"HeadInABlockAbove", 1000.0, 4832.0, "The saved start 1000, 4832 lies inside solid cells\n"},
+    {"InTheSolidEdgeOfTheWorld", 808.0, 20.0, "The saved start 808, 20 lies inside solid cells\n"},
+    {"LeftOfTheWorld", -0.5, 4832.0, "The saved start -0.5, 4832 lies outside the world\n"},
+    {"AboveTheWorld", 808.0, 8000.0, "The saved start 808, 8000 lies outside the world\n"},
+    {"NotANumber", std::nan(""), 4832.0, "The saved start nan, 4832 lies outside the world\n"},
+};
+
+void PrintTo(const StartCase& start, std::ostream* out) {
+  *out << start.name;
+}
+
+class EditorSavedStart : public EditorTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(EditorSavedStart, IsSavedAndAStartInRockOrOutsideTheWorldIsPointedOut) {
+  const StartCase& start = GetParam();
+  for (int column = 1; column < worldSize; ++column)
+    gameState.tileMap[static_cast<std::size_t>(300 * worldSize + column)] = Block;
+  gameState.tileMap[static_cast<std::size_t>(302 * worldSize + 62)] = Rock;  // over x 992 to 1008
+  gameState.player = Character(nullptr, nullptr, start.x, start.y);
+  game.platform.press(key::S);
+
+  CapturedOutput output;
+  editorStep(808, 4808, start.x, start.y);
+
+  EXPECT_EQ(output.text(),
+            std::string("SAVING MAP...DONE!\n") + (start.warning ? start.warning : ""));
+  const Bytes objects = readFile("data/objects");
+  ASSERT_EQ(objects.size(), objectFileSize);
+  // Bit for bit, so that a start that is not a number is also kept as it was.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(doubleAt(objects, 0)),
+            std::bit_cast<std::uint64_t>(start.x));
+  EXPECT_EQ(doubleAt(objects, 8), start.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorSavedStart, ::testing::ValuesIn(startCases),
+                         [](const auto& info) { return info.param.name; });
 
 // Lowers the largest file this process may write, and ignores the signal that the limit raises,
 // until it goes out of scope: as root, permissions cannot make a write fail, but this can.

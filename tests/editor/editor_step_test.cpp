@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "editor_fixture.h"
+#include "keyboard_layouts.h"
 
 namespace {
 
@@ -276,6 +277,26 @@ TEST_P(EditorBrush, DigitKeysChooseTheBrush) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorBrush, ::testing::ValuesIn(brushCases),
                          [](const auto& info) { return info.param.name; });
+
+// On a French keyboard A is where a US keyboard has Q, and the digit row prints symbols without
+// Shift: its keys, which carry the digits, still choose the brush.
+TEST_F(EditorTest, OnAFrenchKeyboardTheKeysLabelledAAndTheDigitsEdit) {
+  gameState.tileMap.assign(worldSize * worldSize, untouched);
+  game.platform.layout = layouts::learn(layouts::french);
+  game.platform.mouse = centre;
+  game.platform.positions = {'3'};
+  editorStep(808, 4808, 808.0, 4808.0);
+  EXPECT_EQ(gameState.editorBrush, Rock);
+
+  game.platform.buttons = {mouse::Left};
+  game.platform.positions = {'A'};
+  editorStep(808, 4808, 808.0, 4808.0);
+  EXPECT_EQ(changedCells(), (std::vector<Cell>{{301, 50, Rock}}));
+
+  game.platform.positions = {'Q'};
+  editorStep(808, 4808, 808.0, 4808.0);
+  EXPECT_EQ(changedCells(), block(300, 302, 49, 51, Rock));
+}
 
 TEST_F(EditorTest, ANewBrushPaintsFromTheNextStepOn) {
   gameState.tileMap.assign(worldSize * worldSize, untouched);

@@ -104,6 +104,25 @@ TEST_F(FreeFlight, TabPrintsThePositionAndSwitchesMode) {
   EXPECT_FALSE(figure.physicsOn);
 }
 
+// Walking again high above the ground is a long fall, faster than a tile a step near its end.
+TEST_F(FreeFlight, WalkingFromAnyHeightLandsOnAFloorOneTileThick) {
+  fillRow(20, 1, worldSize - 1);  // its top is at y = 336
+  // Steps of flight up (or down, when negative) at 30 a step from the start at y = 4800.
+  for (int flight = -140; flight <= 100; flight += 6) {
+    SCOPED_TRACE(testing::Message() << "walking from y = " << 4800.0 + 30.0 * flight);
+    gameState.player = Character(&guySheet, &puffSheet, 800.0, 4800.0);
+    game.platform.keys = {flight < 0 ? key::Down : key::Up};
+    step(flight < 0 ? -flight : flight);
+    game.platform.keys = {key::Tab};
+    printedWhile(1);
+    game.platform.keys.clear();
+    ASSERT_TRUE(gameState.player.physicsOn);
+    for (int k = 0; k < 1000 && !gameState.player.onGround; ++k) step();
+    EXPECT_TRUE(gameState.player.onGround);
+    EXPECT_EQ(gameState.player.y, 336.0 + 16.0);
+  }
+}
+
 TEST_F(FreeFlight, MemoriesAreNeverCollected) {
   fillRow(10, 1, worldSize - 1);
   gameState.storyMode = false;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 void enterScratchFolder() {
@@ -11,6 +12,8 @@ void enterScratchFolder() {
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
   std::filesystem::current_path(pattern);
   std::filesystem::create_directories("data");
+  // The readers name every bad data file on the console, which would drown the fuzzer's own lines.
+  std::cout.setstate(std::ios::badbit);
   entered = true;
 }
 

@@ -1,5 +1,6 @@
-// Any file as the world picture: every cell gets a known code from its red byte, and the picture
-// written back for that grid carries each cell's code in its red byte again.
+// Any file as the world picture: every cell gets a known code, from its red byte unless the file
+// is a 500 x 500 picture in a layout other than the game's own, which may be decoded instead; and
+// the picture written back for that grid carries each cell's code in its red byte again.
 #include <cstdlib>
 
 #include "app/game_state.h"
@@ -32,10 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeBytes(worldImagePath, data, size);
   loadWorldImage();
   if (gameState.tileMap.size() != 250000) std::abort();
+  const auto word = [data](std::size_t at) { return data[at] | data[at + 1] << 8; };
+  const bool gamesLayout = size < 18 || (data[0] == 0 && data[1] == 0 && data[2] == 2 &&
+                                         data[16] == 24 && (data[17] & 0x20) == 0);
+  const bool mayBeDecoded = !gamesLayout && word(12) == 500 && word(14) == 500;
   for (std::size_t i = 0; i < gameState.tileMap.size(); ++i) {
     const std::size_t red = 18 + 3 * i + 2;
     const int expected = red < size ? codeOfRed(data[red]) : 0;
-    if (gameState.tileMap[i] != expected) std::abort();
+    if (mayBeDecoded ? gameState.tileMap[i] != codeOfRed(gameState.imageBuffer[3 * i])
+                     : gameState.tileMap[i] != expected)
+      std::abort();
   }
   const auto bytes = worldImageBytes();
   if (bytes.size() != 750018) std::abort();

@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
-#include "../../tools/level_search.h"
 #include "app/game_loop.h"
 #include "app/game_state.h"
+#include "level/key_platform.h"
+#include "level/search.h"
+#include "level/simulator.h"
+#include "level/tour.h"
+#include "level_reference.h"
 #include "test_game.h"
 
 namespace {
@@ -17,17 +22,42 @@ std::filesystem::path shippedData() {
   return here.parent_path().parent_path().parent_path() / "game" / "data";
 }
 
+// The game started in the shipped world.
+class ShippedWorld : public ::testing::Test {
+ protected:
+  ShippedWorld() {
+    for (const char* name : {"world.tga", "objects"})
+      std::filesystem::copy_file(shippedData() / name, game.folder / "data" / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    started = loop.start();
+  }
+
+  TestGame game;
+  GameLoop loop;
+  bool started = false;
+};
+
+// The level search finds in the shipped world exactly what playing every move on its own from
+// every resting place finds, however many threads it runs on.
+TEST_F(ShippedWorld, TheSearchFindsWhatPlayingEveryMoveOnItsOwnFinds) {
+  ASSERT_TRUE(started);
+  level::Simulator simulator;
+  Character start = gameState.player;
+  ASSERT_TRUE(simulator.settle(start));
+  const level::SearchResult expected = searchMoveByMove(simulator, start);
+  EXPECT_GT(expected.nodes.size(), 1000u);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    simulator.threads = threads;
+    expectSameSearch(expected, level::search(simulator, start));
+  }
+}
+
 // The shipped world can be finished: a run found by the level search, played key for key
 // through the game's own loop from start-up, with the story paged by holding 'Z', collects all
 // ten memories and ends on the story's last page.
-TEST(ShippedWorld, OneRunCollectsEveryMemoryAndEndsOnTheLastPage) {
-  TestGame game;
-  for (const char* name : {"world.tga", "objects"})
-    std::filesystem::copy_file(shippedData() / name, game.folder / "data" / name,
-                               std::filesystem::copy_options::overwrite_existing);
-
-  GameLoop loop;
-  ASSERT_TRUE(loop.start());
+TEST_F(ShippedWorld, OneRunCollectsEveryMemoryAndEndsOnTheLastPage) {
+  ASSERT_TRUE(started);
   level::Tour tour;
   {
     level::Simulator simulator;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/key_layout.h"
 #include "platform/platform.h"
 
 // A platform whose keys, mouse, gamepad and clock the test sets. sleep() and swapBuffers() move
@@ -14,7 +15,11 @@ class ScriptedPlatform final : public Platform {
     openedMode = mode;
   }
   bool windowOpen() override { return open; }
-  bool keyDown(int key) override { return keys.contains(key); }
+  // A key is down when the test holds it by the game's name for it, or holds the key at its place
+  // on the keyboard, found through the layout as the real window finds it.
+  bool keyDown(int key) override {
+    return keys.contains(key) || positions.contains(layout.position(key));
+  }
   bool mouseButtonDown(int button) override { return buttons.contains(button); }
   MousePosition mousePosition() override { return mouse; }
   GamepadState gamepad() override { return pad; }
@@ -33,6 +38,8 @@ class ScriptedPlatform final : public Platform {
   void release(int key) { keys.erase(key); }
 
   std::set<int> keys;
+  std::set<int> positions;  // keys held by their place, numbered as on a US keyboard
+  KeyLayout layout;         // where the letters and digits are; the US layout unless set
   std::set<int> buttons;
   MousePosition mouse;
   GamepadState pad;  // disconnected unless a test plugs one in

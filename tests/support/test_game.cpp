@@ -5,8 +5,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/build_mode.h"
 #include "app/game_state.h"
 #include "app/setup.h"
+#include "editor/font_layout.h"
+#include "world/object_file.h"
+#include "world/world_image.h"
 
 const std::vector<std::string>& cataloguePictures() {
   static const std::vector<std::string> pictures = [] {
@@ -33,12 +37,41 @@ void writeTinyPicture(const std::filesystem::path& path) {
   out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+void writeWholeDataFiles() {
+  gameState.tileMap.assign(gameState.tileMap.size(), Empty);
+  for (const FileContents& file : {FileContents{worldImagePath, worldImageBytes()},
+                                   FileContents{objectFilePath, objectFileBytes(800.0, 4800.0)}}) {
+    std::ofstream out(file.path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
+  }
+}
+
+void writeOpaquePicture(const std::filesystem::path& path, int width, int height) {
+  std::filesystem::create_directories(path.parent_path());
+  std::vector<unsigned char> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const int size : {width, height}) {
+    bytes.push_back(static_cast<unsigned char>(size & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(size >> 8));
+  }
+  bytes.insert(bytes.end(), {32, 8});
+  for (int pixel = 0; pixel < width * height; ++pixel)
+    bytes.insert(bytes.end(), {40, 80, 120, 255});
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
 TestGame::TestGame() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vornhale-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a temporary folder");
   folder = pattern;
   for (const std::string& picture : cataloguePictures()) writeTinyPicture(folder / picture);
+  // The editor's lettering, every frame solid.
+  if constexpr (editorBuild)
+    writeOpaquePicture(folder / font::picturePath, font::frameWidth * font::frameCount,
+                       font::frameHeight);
   std::filesystem::create_directories(folder / "data");
   previousDirectory_ = std::filesystem::current_path();
   std::filesystem::current_path(folder);

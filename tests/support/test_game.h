@@ -14,8 +14,16 @@ const std::vector<std::string>& cataloguePictures();
 // Writes a tiny valid TGA picture.
 void writeTinyPicture(const std::filesystem::path& path);
 
+// Writes whole data files into "data/": a world of empty cells and the object file of the current
+// positions, with the figure at the default start, so that a start reports nothing about them.
+void writeWholeDataFiles();
+
+// Writes an uncompressed 32-bit TGA picture of the given size, every pixel the same opaque colour.
+void writeOpaquePicture(const std::filesystem::path& path, int width, int height);
+
 // A fresh game for one test: new game state, scripted platform, recording renderer and sound,
-// and a temporary game folder (tiny pictures for the whole catalogue, an empty data folder)
+// and a temporary game folder (tiny pictures for the whole catalogue, in the editor build a
+// solid font picture, an empty data folder)
 // that is the working directory for the life of the object.
 class TestGame {
  public:

@@ -13,6 +13,9 @@ void makeTerrain(const std::filesystem::path& gameFolder);
 // sprites/space.tga, dunes1.tga, dunes2.tga, dunes3.tga
 void makeBackgrounds(const std::filesystem::path& gameFolder);
 
+// sprites/font.tga: the editor's lettering
+void makeEditorFont(const std::filesystem::path& gameFolder);
+
 // sprites/pressz.tga and sprites/spoilers/spoilers0.tga to spoilers8.tga
 void makeStory(const std::filesystem::path& gameFolder);
 

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     makeTerrain(folder);
     makeBackgrounds(folder);
     makeStory(folder);
+    makeEditorFont(folder);
     makeSounds(folder);
     if (argc == 3) makeIcons(argv[2]);
   } catch (const std::exception& error) {

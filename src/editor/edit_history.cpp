@@ -1,0 +1,59 @@
+#include "editor/edit_history.h"
+
+#include <cstddef>
+
+void EditHistory::noteCell(std::size_t cell, std::int32_t before, std::int32_t after) {
+  if (before == after) return;
+  ++revision_;
+  const auto [listed, added] = openCells_.try_emplace(cell, open_.cells.size());
+  if (added)
+    open_.cells.push_back({cell, before, after});
+  else
+    open_.cells[listed->second].after = after;
+}
+
+void EditHistory::notePlacement(int placed, double beforeX, double beforeY, double afterX,
+                                double afterY) {
+  if (beforeX == afterX && beforeY == afterY) return;
+  ++revision_;
+  const auto [listed, added] = openPlacements_.try_emplace(placed, open_.placements.size());
+  if (added)
+    open_.placements.push_back({placed, beforeX, beforeY, afterX, afterY});
+  else {
+    open_.placements[listed->second].afterX = afterX;
+    open_.placements[listed->second].afterY = afterY;
+  }
+}
+
+void EditHistory::closeEdit() {
+  if (open_.cells.empty() && open_.placements.empty()) return;
+  // Painted over and back within one stroke is no change.
+  std::erase_if(open_.cells,
+                [](const CellChange& change) { return change.before == change.after; });
+  std::erase_if(open_.placements, [](const PlacementChange& change) {
+    return change.beforeX == change.afterX && change.beforeY == change.afterY;
+  });
+  if (!open_.cells.empty() || !open_.placements.empty()) {
+    edits_.erase(edits_.begin() + static_cast<std::ptrdiff_t>(done_), edits_.end());
+    edits_.push_back(std::move(open_));
+    if (edits_.size() > capacity) edits_.pop_front();
+    done_ = edits_.size();
+  }
+  open_ = {};
+  openCells_.clear();
+  openPlacements_.clear();
+}
+
+const Edit* EditHistory::undo() {
+  closeEdit();
+  if (done_ == 0) return nullptr;
+  ++revision_;
+  return &edits_[--done_];
+}
+
+const Edit* EditHistory::redo() {
+  closeEdit();
+  if (done_ == edits_.size()) return nullptr;
+  ++revision_;
+  return &edits_[done_++];
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+// What one undo takes back: a stroke of the mouse (a press of a button up to its release, however
+// many cells it painted) or a placement (a placing key held, however many steps), or both when
+// they overlapped.
+struct CellChange {
+  std::size_t cell = 0;  // index into the tile map
+  std::int32_t before = 0;
+  std::int32_t after = 0;
+};
+
+// A placed object moved: memory 0 to 9, or the love bird as number 10.
+struct PlacementChange {
+  int placed = 0;
+  double beforeX = 0.0;
+  double beforeY = 0.0;
+  double afterX = 0.0;
+  double afterY = 0.0;
+};
+
+struct Edit {
+  std::vector<CellChange> cells;
+  std::vector<PlacementChange> placements;
+};
+
+// The edits of this run, to step back and forth through. It only keeps account: the editor makes
+// each change and applies what undo and redo hand back.
+class EditHistory {
+ public:
+  // Edits kept; the oldest goes when one more is made.
+  static constexpr std::size_t capacity = 1000;
+
+  // A change made now belongs to the open edit, which the first change opens. A cell or object
+  // changed again in the same edit keeps its first before.
+  void noteCell(std::size_t cell, std::int32_t before, std::int32_t after);
+  void notePlacement(int placed, double beforeX, double beforeY, double afterX, double afterY);
+
+  // Ends the open edit. One that, in the end, changed nothing is dropped; any other drops the
+  // edits that were undone before it.
+  void closeEdit();
+
+  // The edit to take back, by putting back its befores; null when there is none. Closes the open
+  // edit first, so that a stroke still being painted is taken back whole.
+  const Edit* undo();
+  // The edit to make again, by putting back its afters; null when there is none.
+  const Edit* redo();
+
+  // Counts every change noted, undone or redone, so that a watcher can tell when the world
+  // changed without comparing it.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  std::deque<Edit> edits_;
+  // How many of edits_ are in effect; those after it were undone.
+  std::size_t done_ = 0;
+  Edit open_;
+  // Where each cell and object of the open edit is listed in it.
+  std::unordered_map<std::size_t, std::size_t> openCells_;
+  std::unordered_map<int, std::size_t> openPlacements_;
+  std::uint64_t revision_ = 0;
+};

@@ -1,0 +1,135 @@
+#include "editor/status_line.h"
+
+#include <array>
+#include <cstddef>
+#include <sstream>
+
+#include "app/display.h"
+#include "app/game_state.h"
+#include "platform/conversions.h"
+#include "world/tile_map.h"
+
+namespace {
+
+constexpr int viewWidth = 400;
+constexpr int textLeft = 2;
+
+// The tile codes in the designer's words.
+constexpr std::array<const char*, 7> tileNames{
+    "empty", "background block", "background big block", "background rock", "block", "big block",
+    "rock"};
+
+std::string tileName(std::int32_t code) {
+  if (code >= 0 && code < static_cast<std::int32_t>(tileNames.size()))
+    return tileNames[static_cast<std::size_t>(code)];
+  return "tile " + std::to_string(code);
+}
+
+// Where a play frame shows a world point, in view units.
+struct ViewPoint {
+  int x;
+  int y;
+};
+
+ViewPoint onView(const GameObject& object, double playerX, double playerY) {
+  const ViewShift shift = playViewShift(playerX, playerY);
+  return {truncToInt(truncToInt(object.x) + shift.x), truncToInt(truncToInt(object.y) + shift.y)};
+}
+
+}  // namespace
+
+void StatusLine::start(bool notice) {
+  *this = StatusLine{};
+  shown_ = notice;
+}
+
+void StatusLine::toggle() {
+  if (shown_) noticeDismissed_ = true;
+  shown_ = !shown_;
+}
+
+void StatusLine::report(std::string outcome) {
+  outcome_ = std::move(outcome);
+  outcomeLeft_ = outcomeSteps;
+}
+
+void StatusLine::step(const StatusFacts& facts) {
+  facts_ = facts;
+  if (outcomeLeft_ > 0 && --outcomeLeft_ == 0) outcome_.clear();
+}
+
+std::vector<std::string> StatusLine::lines(bool recoveryFound,
+                                           const std::optional<Reachability>& reachability) const {
+  std::vector<std::string> result;
+  if (recoveryFound && !noticeDismissed_) result.emplace_back(recoveryNotice);
+  // The place of the live level search's findings.
+  if (reachability) result.push_back(reachabilityText(*reachability));
+  result.push_back(savedText(facts_.unsaved, outcome_));
+  result.push_back(pointerText(facts_));
+  return result;
+}
+
+std::string positionText(double x, double y) {
+  // The stream's own format, six significant digits, like the figure's position on Tab.
+  std::ostringstream text;
+  text << x << ", " << y;
+  return text.str();
+}
+
+std::string pointerText(const StatusFacts& facts) {
+  std::string text = "row " + std::to_string(facts.row) + " column " +
+                     std::to_string(facts.column) + ": " +
+                     (facts.tile ? tileName(*facts.tile) : "outside the world");
+  text += " | brush " + tileName(facts.brush);
+  text += std::string(facts.flying ? " | flying at " : " | walking at ") +
+          positionText(facts.playerX, facts.playerY);
+  return text;
+}
+
+std::string savedText(bool unsaved, const std::string& outcome) {
+  std::string text = unsaved ? "unsaved edits" : "no unsaved edits";
+  if (!outcome.empty()) text += " | " + outcome;
+  return text;
+}
+
+std::string reachabilityText(const Reachability& reachability) {
+  std::string unreachable;
+  int count = 0;
+  // Numbered as their keys place them: memory 1 is F1's.
+  for (std::size_t k = 0; k < reachability.memories.size(); ++k) {
+    if (reachability.memories[k]) continue;
+    unreachable += (count == 0 ? "" : ", ") + std::to_string(k + 1);
+    ++count;
+  }
+  std::string text = count == 0   ? "all 10 memories reachable"
+                     : count == 1 ? "memory " + unreachable + " not reachable"
+                                  : "memories " + unreachable + " not reachable";
+  text += reachability.loveBird ? ", love bird reachable" : ", love bird not reachable";
+  return text;
+}
+
+void drawStatusLines(const FontSheet& font, const std::vector<std::string>& lines) {
+  const int count = static_cast<int>(lines.size());
+  for (int k = 0; k < count; ++k)
+    drawText(font, textLeft, (count - 1 - k) * font::frameHeight,
+             lines[static_cast<std::size_t>(k)]);
+  // Behind the letters, which are drawn first and so keep their pixels.
+  for (int k = 0; k < count; ++k)
+    for (int x = 0; x < viewWidth; x += font::frameWidth)
+      renderer().drawFrame(font.sheet, x, k * font::frameHeight, font::bandFrame, false);
+}
+
+void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability, double playerX,
+                          double playerY) {
+  // The mark's tip, at the middle of its frame's bottom, just above the memory's picture.
+  for (std::size_t k = 0; k < reachability.memories.size(); ++k) {
+    if (reachability.memories[k]) continue;
+    const ViewPoint point = onView(gameState.memories[k], playerX, playerY);
+    renderer().drawFrame(font.sheet, point.x - 4, point.y + 3, font::markFrame, false);
+  }
+  // The bird sits above and right of the point it perches on.
+  if (!reachability.loveBird) {
+    const ViewPoint point = onView(gameState.loveBird, playerX, playerY);
+    renderer().drawFrame(font.sheet, point.x, point.y + 20, font::markFrame, false);
+  }
+}

@@ -1,0 +1,135 @@
+#include "editor/edit_history.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Cells as (cell, before, after), for comparing whole edits.
+std::vector<std::vector<std::int64_t>> cellsOf(const Edit& edit) {
+  std::vector<std::vector<std::int64_t>> cells;
+  for (const CellChange& change : edit.cells)
+    cells.push_back({static_cast<std::int64_t>(change.cell), change.before, change.after});
+  return cells;
+}
+
+TEST(EditHistory, AStrokeIsOneEditWithEachCellsFirstBeforeAndLastAfter) {
+  EditHistory history;
+  history.noteCell(10, 0, 4);
+  history.noteCell(11, 6, 4);
+  history.noteCell(10, 4, 5);  // the same cell again, later in the stroke
+  history.closeEdit();
+
+  const Edit* undone = history.undo();
+  ASSERT_NE(undone, nullptr);
+  EXPECT_EQ(cellsOf(*undone), (std::vector<std::vector<std::int64_t>>{{10, 0, 5}, {11, 6, 4}}));
+  EXPECT_EQ(history.undo(), nullptr);
+
+  const Edit* redone = history.redo();
+  ASSERT_NE(redone, nullptr);
+  EXPECT_EQ(cellsOf(*redone), (std::vector<std::vector<std::int64_t>>{{10, 0, 5}, {11, 6, 4}}));
+  EXPECT_EQ(history.redo(), nullptr);
+}
+
+TEST(EditHistory, APlacementHeldOverManyStepsIsOneEditFromWhereItWasToWhereItEnded) {
+  EditHistory history;
+  history.notePlacement(3, 100.0, 200.0, 110.0, 210.0);
+  history.notePlacement(3, 110.0, 210.0, 120.0, 230.0);
+  history.notePlacement(10, 5.0, 6.0, 16.0, 32.0);
+  history.closeEdit();
+
+  const Edit* undone = history.undo();
+  ASSERT_NE(undone, nullptr);
+  ASSERT_EQ(undone->placements.size(), 2u);
+  const PlacementChange& memory = undone->placements[0];
+  EXPECT_EQ(memory.placed, 3);
+  EXPECT_EQ(memory.beforeX, 100.0);
+  EXPECT_EQ(memory.beforeY, 200.0);
+  EXPECT_EQ(memory.afterX, 120.0);
+  EXPECT_EQ(memory.afterY, 230.0);
+  EXPECT_EQ(undone->placements[1].placed, 10);
+}
+
+TEST(EditHistory, EditsThatEndWhereTheyBeganAreNotKept) {
+  EditHistory history;
+  history.noteCell(7, 0, 4);
+  history.closeEdit();
+  // Painted and erased within one stroke; a placing key held without moving the pointer.
+  history.noteCell(8, 0, 6);
+  history.noteCell(8, 6, 0);
+  history.notePlacement(2, 1.0, 1.0, 1.0, 1.0);
+  history.closeEdit();
+
+  const Edit* undone = history.undo();
+  ASSERT_NE(undone, nullptr);
+  EXPECT_EQ(cellsOf(*undone), (std::vector<std::vector<std::int64_t>>{{7, 0, 4}}));
+}
+
+TEST(EditHistory, UndoTakesBackTheEditStillOpen) {
+  EditHistory history;
+  history.noteCell(1, 0, 4);
+  history.closeEdit();
+  history.noteCell(2, 0, 4);  // a stroke whose button is still down
+
+  const Edit* undone = history.undo();
+  ASSERT_NE(undone, nullptr);
+  EXPECT_EQ(cellsOf(*undone), (std::vector<std::vector<std::int64_t>>{{2, 0, 4}}));
+  EXPECT_EQ(cellsOf(*history.undo()), (std::vector<std::vector<std::int64_t>>{{1, 0, 4}}));
+}
+
+TEST(EditHistory, ANewEditDropsWhatWasUndone) {
+  EditHistory history;
+  for (std::size_t cell = 1; cell <= 3; ++cell) {
+    history.noteCell(cell, 0, 4);
+    history.closeEdit();
+  }
+  history.undo();
+  history.undo();
+  history.noteCell(9, 0, 5);
+  history.closeEdit();
+
+  EXPECT_EQ(history.redo(), nullptr);
+  EXPECT_EQ(cellsOf(*history.undo()), (std::vector<std::vector<std::int64_t>>{{9, 0, 5}}));
+  EXPECT_EQ(cellsOf(*history.undo()), (std::vector<std::vector<std::int64_t>>{{1, 0, 4}}));
+  EXPECT_EQ(history.undo(), nullptr);
+}
+
+TEST(EditHistory, KeepsItsCapacityOfEditsAndLetsTheOldestGo) {
+  static_assert(EditHistory::capacity >= 200);
+  EditHistory history;
+  const std::size_t made = EditHistory::capacity + 5;
+  for (std::size_t k = 0; k < made; ++k) {
+    history.noteCell(k, 0, 4);
+    history.closeEdit();
+  }
+  std::size_t undone = 0;
+  std::size_t lastCell = 0;
+  while (const Edit* edit = history.undo()) {
+    lastCell = edit->cells.front().cell;
+    ++undone;
+  }
+  EXPECT_EQ(undone, EditHistory::capacity);
+  EXPECT_EQ(lastCell, 5u);  // edits 0 to 4 were let go
+}
+
+TEST(EditHistory, TheRevisionMovesWithEveryChangeAndNotWithoutOne) {
+  EditHistory history;
+  const std::uint64_t start = history.revision();
+  history.noteCell(1, 4, 4);
+  history.notePlacement(0, 1.0, 2.0, 1.0, 2.0);
+  EXPECT_EQ(history.revision(), start);
+  EXPECT_EQ(history.undo(), nullptr);
+  EXPECT_EQ(history.revision(), start);
+
+  history.noteCell(1, 0, 4);
+  const std::uint64_t painted = history.revision();
+  EXPECT_NE(painted, start);
+  history.undo();
+  const std::uint64_t undone = history.revision();
+  EXPECT_NE(undone, painted);
+  history.redo();
+  EXPECT_NE(history.revision(), undone);
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "editor/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/game_loop.h"
+#include "case_name.h"
+#include "editor/editor.h"
+#include "editor/recovery_files.h"
+#include "editor_fixture.h"
+#include "play_field.h"
+#include "world/object_file.h"
+#include "world/world_image.h"
+
+namespace {
+
+using Kind = RecordingRenderer::Kind;
+
+struct PointerCase {
+  std::string name;
+  StatusFacts facts;
+  std::string expected;
+};
+
+StatusFacts facts(std::int64_t row, std::int64_t column, std::optional<std::int32_t> tile,
+                  int brush, double x, double y, bool flying) {
+  StatusFacts result;
+  result.row = row;
+  result.column = column;
+  result.tile = tile;
+  result.brush = brush;
+  result.playerX = x;
+  result.playerY = y;
+  result.flying = flying;
+  return result;
+}
+
+class PointerText : public ::testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerText, NamesTheCellTheBrushAndTheFigure) {
+  EXPECT_EQ(pointerText(GetParam().facts), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointerText,
+    ::testing::Values(
+        PointerCase{"a rock under the pointer while flying",
+                    facts(304, 53, Rock, Block, 808, 4808, true),
+                    "row 304 column 53: rock | brush block | flying at 808, 4808"},
+        PointerCase{"an empty cell of row 0 while walking",
+                    facts(0, 7, Empty, Rock, 808.25, 4808.75, false),
+                    "row 0 column 7: empty | brush rock | walking at 808.25, 4808.75"},
+        PointerCase{
+            "a background cell, with the empty brush",
+            facts(12, 499, BlockBigB, Empty, -3.5, 1e7, true),
+            "row 12 column 499: background big block | brush empty | flying at -3.5, 1e+07"},
+        PointerCase{"beyond the world", facts(-17, 500, std::nullopt, BlockBig, 0, 0, true),
+                    "row -17 column 500: outside the world | brush big block | flying at 0, 0"},
+        PointerCase{"a code no tile has", facts(5, 5, 9, 7, 1, 2, true),
+                    "row 5 column 5: tile 9 | brush tile 7 | flying at 1, 2"}),
+    caseName<PointerCase>);
+
+TEST(StatusText, SaysWhetherThereAreUnsavedEditsAndHowTheLastSaveWent) {
+  EXPECT_EQ(savedText(false, ""), "no unsaved edits");
+  EXPECT_EQ(savedText(true, ""), "unsaved edits");
+  EXPECT_EQ(savedText(false, "Saved"), "no unsaved edits | Saved");
+  EXPECT_EQ(savedText(true, "FAILED: data/world.tga: Permission denied"),
+            "unsaved edits | FAILED: data/world.tga: Permission denied");
+}
+
+Reachability reachableBut(const std::vector<int>& memories, bool loveBird) {
+  Reachability result;
+  result.memories.fill(true);
+  for (const int k : memories) result.memories[static_cast<std::size_t>(k)] = false;
+  result.loveBird = loveBird;
+  return result;
+}
+
+TEST(StatusText, NamesTheMemoriesThatCannotBeReachedByTheirKeys) {
+  const struct {
+    Reachability reachability;
+    const char* expected = nullptr;
+  } cases[] = {
+      {reachableBut({}, true), "all 10 memories reachable, love bird reachable"},
+      {reachableBut({}, false), "all 10 memories reachable, love bird not reachable"},
+      {reachableBut({2}, true), "memory 3 not reachable, love bird reachable"},
+      {reachableBut({0, 9}, false), "memories 1, 10 not reachable, love bird not reachable"},
+      {Reachability{},
+       "memories 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 not reachable, love bird not "
+       "reachable"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(reachabilityText(c.reachability), c.expected);
+}
+
+TEST(StatusText, TheLinesRunFromTheNoticeToTheCellUnderThePointer) {
+  StatusLine line;
+  line.start(true);
+  line.step(facts(1, 2, Empty, Empty, 3, 4, true));
+  line.report("Saved");
+  const std::string pointer = "row 1 column 2: empty | brush empty | flying at 3, 4";
+  EXPECT_EQ(line.lines(false, std::nullopt),
+            (std::vector<std::string>{"no unsaved edits | Saved", pointer}));
+  EXPECT_EQ(line.lines(true, reachableBut({4}, true)),
+            (std::vector<std::string>{recoveryNotice, "memory 5 not reachable, love bird reachable",
+                                      "no unsaved edits | Saved", pointer}));
+  line.toggle();  // hiding dismisses the notice
+  line.toggle();
+  EXPECT_EQ(line.lines(true, std::nullopt).front(), "no unsaved edits | Saved");
+}
+
+TEST(StatusText, ASavesOutcomeShowsForThreeSeconds) {
+  StatusLine line;
+  line.start(false);
+  line.report("Saved");
+  for (int k = 1; k < StatusLine::outcomeSteps; ++k) line.step({});
+  EXPECT_EQ(line.lines(false, std::nullopt).front(), "no unsaved edits | Saved");
+  line.step({});
+  EXPECT_EQ(line.lines(false, std::nullopt).front(), "no unsaved edits");
+  line.report("FAILED: data: Not a directory");
+  line.step({});
+  EXPECT_EQ(line.lines(false, std::nullopt).front(),
+            "no unsaved edits | FAILED: data: Not a directory");
+}
+
+// The status line as the editor draws it, read back from the frames it drew: the test's font has
+// every letter solid, 8 units wide, and spaces 4.
+class ShownStatusLine : public EditorTest {
+ protected:
+  void step(int count = 1) {
+    for (int k = 0; k < count; ++k) editorStep(808, 4808, 808.0, 4808.0);
+  }
+
+  void press(int key) {
+    game.platform.press(key);
+    step(3);
+    game.platform.release(key);
+    step();
+  }
+
+  // The text drawn in the last overlay, line by line from the top.
+  std::vector<std::string> drawnLines() {
+    game.renderer.calls.clear();
+    drawEditorOverlay();
+    std::map<int, std::string, std::greater<>> lines;
+    std::map<int, int> pens;
+    for (const auto& frame : game.renderer.frames()) {
+      if (frame.sheet->frameCount != font::frameCount || frame.frame >= font::characterCount)
+        continue;
+      std::string& line = lines[frame.y];
+      int& pen = pens.try_emplace(frame.y, 2).first->second;
+      for (; pen < frame.x + font::inkLeft; pen += font::spaceAdvance) line += ' ';
+      line += static_cast<char>(font::firstCharacter + frame.frame);
+      pen += font::frameWidth;
+    }
+    std::vector<std::string> result;
+    result.reserve(lines.size());
+    for (const auto& [y, line] : lines) result.push_back(line);
+    return result;
+  }
+};
+
+TEST_F(ShownStatusLine, IsHiddenAtStartAndHTogglesItOncePerPress) {
+  step();
+  EXPECT_TRUE(drawnLines().empty());
+  game.platform.press(key::H);
+  step(20);
+  EXPECT_EQ(drawnLines().size(), 2u);
+  game.platform.release(key::H);
+  step();
+  press(key::H);
+  EXPECT_TRUE(drawnLines().empty());
+  // With Control down 'H' is no key of its own.
+  game.platform.press(key::LeftControl);
+  press(key::H);
+  EXPECT_TRUE(drawnLines().empty());
+}
+
+TEST_F(ShownStatusLine, FollowsThePointerTheFigureAndTheEdits) {
+  press(key::H);
+  gameState.tileMap[304 * worldSize + 53] = Rock;
+  game.platform.mouse = {500, 200};  // the point (858, 4874): row 304, column 53
+  step();
+  EXPECT_EQ(drawnLines(), (std::vector<std::string>{
+                              "no unsaved edits",
+                              "row 304 column 53: rock | brush empty | flying at 808, 4808"}));
+
+  gameState.editorBrush = Block;
+  game.platform.buttons = {mouse::Left};
+  step();
+  game.platform.buttons.clear();
+  gameState.player.physicsOn = true;
+  step();
+  EXPECT_EQ(drawnLines(),
+            (std::vector<std::string>{
+                "unsaved edits", "row 304 column 53: block | brush block | walking at 808, 4808"}));
+
+  CapturedOutput output;
+  press(key::S);
+  EXPECT_EQ(drawnLines().front(), "no unsaved edits | Saved");
+}
+
+TEST_F(ShownStatusLine, ShowsWhyASaveFailedAndWhereTheSavedStartIsStuck) {
+  press(key::H);
+  gameState.player = Character(nullptr, nullptr, 808.0, 4808.0);
+  gameState.tileMap[301 * worldSize + 50] = Rock;
+  CapturedOutput output;
+  press(key::S);
+  EXPECT_EQ(drawnLines().front(),
+            "no unsaved edits | Saved, but the start lies inside solid cells");
+
+  std::filesystem::remove_all("data");
+  writeBytes("data", {1, 2, 3});
+  press(key::S);
+  EXPECT_EQ(drawnLines().front(), "no unsaved edits | FAILED: data/world.tga: Not a directory");
+}
+
+TEST_F(ShownStatusLine, IsDrawnFirstWithItsBandBehindTheLettersAndTheBrushPreviewLast) {
+  press(key::H);
+  gameState.editorBrush = Rock;
+  step();
+  game.renderer.calls.clear();
+  drawEditorOverlay();
+  const auto frames = game.renderer.frames();
+  ASSERT_GE(frames.size(), 2u);
+  const auto firstBand = std::find_if(frames.begin(), frames.end(), [](const auto& frame) {
+    return frame.frame == font::bandFrame;
+  });
+  ASSERT_NE(firstBand, frames.begin());
+  EXPECT_TRUE(std::all_of(frames.begin(), firstBand,
+                          [](const auto& frame) { return frame.frame < font::characterCount; }));
+  // Two lines, each on a band across the whole 400-unit view.
+  const auto bands = std::count_if(frames.begin(), frames.end(), [](const auto& frame) {
+    return frame.frame == font::bandFrame;
+  });
+  EXPECT_EQ(bands, 2 * 400 / font::frameWidth);
+  EXPECT_EQ(frames[frames.size() - 2].sheet, &terrainSheet(Rock));
+  EXPECT_EQ(frames.back().sheet, &gameState.editorSheet);
+}
+
+TEST_F(ShownStatusLine, ShowsAtStartWithTheNoticeWhenUnsavedEditsWereFound) {
+  writeBytes(worldRecoveryPath, worldImageBytes());
+  writeBytes(objectRecoveryPath, objectFileBytes(1.0, 2.0));
+  {
+    CapturedOutput output;
+    startEditor();
+  }
+  step();
+  EXPECT_EQ(drawnLines().front(), recoveryNotice);
+  press(key::H);
+  EXPECT_TRUE(drawnLines().empty());
+  press(key::H);
+  EXPECT_EQ(drawnLines().size(), 2u) << "the notice came back";
+}
+
+TEST_F(ShownStatusLine, StaysHiddenWithoutItsFont) {
+  std::filesystem::remove(font::picturePath);
+  {
+    CapturedOutput output;
+    startEditor();
+  }
+  press(key::H);
+  EXPECT_TRUE(drawnLines().empty());
+}
+
+TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReached) {
+  GameLoop loop;
+  gameState.player.x = 1000.5;
+  gameState.player.y = 2000.25;
+  for (int k = 0; k < 10; ++k) gameState.memories[k] = Memory(900.0 + 20 * k, 1950.5 + k);
+  gameState.loveBird = LoveBird(1100.0, 2040.0);
+  loop.drawFrame();
+  // Where the loop shows each memory and the bird, in view units.
+  double shiftX = 0.0;
+  double shiftY = 0.0;
+  std::map<const GameObject*, std::pair<int, int>> shown;
+  for (const auto& call : game.renderer.calls) {
+    if (call.kind == Kind::Push) {
+      shiftX = call.cameraX;
+      shiftY = call.cameraY;
+    }
+    if (call.kind != Kind::Frame) continue;
+    for (const Memory& memory : gameState.memories)
+      if (call.sheet == &gameState.tapiocaSheet && call.x == static_cast<int>(memory.x) &&
+          call.y == static_cast<int>(memory.y))
+        shown[&memory] = {call.x + static_cast<int>(shiftX), call.y + static_cast<int>(shiftY)};
+    if (call.sheet == &gameState.loveBirdSheet)
+      shown[&gameState.loveBird] = {call.x + static_cast<int>(shiftX),
+                                    call.y + static_cast<int>(shiftY)};
+  }
+  ASSERT_EQ(shown.size(), 11u);
+
+  const FontSheet font{{55, font::frameWidth, font::frameHeight, 0, 0, font::frameCount}, {}};
+  game.renderer.calls.clear();
+  drawUnreachableMarks(font, reachableBut({1, 7}, false), gameState.player.x, gameState.player.y);
+  const auto marks = game.renderer.frames();
+  ASSERT_EQ(marks.size(), 3u);
+  for (const auto& mark : marks) EXPECT_EQ(mark.frame, font::markFrame);
+  // The mark's tip, the middle of its bottom, just above the memory's 8 x 8 picture.
+  for (const auto& [index, mark] : {std::pair{1, marks[0]}, std::pair{7, marks[1]}}) {
+    const auto [x, y] = shown[&gameState.memories[static_cast<std::size_t>(index)]];
+    EXPECT_EQ(mark.x + font::frameWidth / 2, x) << "memory " << index;
+    EXPECT_EQ(mark.y, y + 3) << "memory " << index;
+  }
+  const auto [birdX, birdY] = shown[&gameState.loveBird];
+  EXPECT_EQ(marks[2].x, birdX);
+  EXPECT_EQ(marks[2].y, birdY + 20);
+
+  game.renderer.calls.clear();
+  drawUnreachableMarks(font, reachableBut({}, true), gameState.player.x, gameState.player.y);
+  EXPECT_TRUE(game.renderer.calls.empty());
+}
+
+}  // namespace
