@@ -217,7 +217,6 @@
         storageRefused = true;
       } else {
         state.keptSaves += 1;
-        print('Kept in this browser.');
       }
       if (keepAgain) {
         keepAgain = false;
