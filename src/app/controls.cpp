@@ -1,9 +1,9 @@
 #include "app/controls.h"
 
-#include <array>
 #include <cstddef>
 
 #include "app/build_mode.h"
+#include "app/game_state.h"
 
 bool padHolds(const GamepadState& pad, int key) {
   if (!pad.connected) return false;
@@ -37,14 +37,13 @@ bool gameKeyDown(int key) {
   if (!editorBuild || key < 'A' || key > 'Z') return keyDown(key);
   // A letter that was down with Control stays the command's until it is let go, since a hand
   // often lets go of Control first: Ctrl+S must not then save in every step as 'S' does.
-  static std::array<bool, 'Z' - 'A' + 1> inCommand{};
-  bool& command = inCommand[static_cast<std::size_t>(key - 'A')];
+  bool& command = gameState.commandLetters.at(static_cast<std::size_t>(key - 'A'));
   const bool down = keyDown(key);
-  if (!down)
-    command = false;
-  else if (controlHeld())
-    command = true;
-  return down && !command;
+  const bool inCommand = down && (command || controlHeld());
+  // Written only when it changes: the level search steps figures on several threads at once,
+  // none of them with Control down.
+  if (inCommand != command) command = inCommand;
+  return down && !inCommand;
 }
 
 bool controlDown(int key) {

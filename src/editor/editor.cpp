@@ -1,8 +1,10 @@
 #include "editor/editor.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,9 +13,11 @@
 #include "app/game_state.h"
 #include "editor/edit_history.h"
 #include "editor/font_sheet.h"
+#include "editor/live_check.h"
 #include "editor/reachability.h"
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
+#include "editor/world_snapshot.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "world/object_file.h"
@@ -43,12 +47,33 @@ class Latch {
   bool held_ = false;
 };
 
+// A world as the live check was asked about it: the edits so far, and the start the object file
+// holds, which a save or loading unsaved edits moves.
+struct CheckedWorld {
+  std::uint64_t revision = 0;
+  double startX = 0.0;
+  double startY = 0.0;
+
+  // Bit for bit, so that a start that is no number is still the same start.
+  bool operator==(const CheckedWorld& other) const {
+    return revision == other.revision &&
+           std::bit_cast<std::uint64_t>(startX) == std::bit_cast<std::uint64_t>(other.startX) &&
+           std::bit_cast<std::uint64_t>(startY) == std::bit_cast<std::uint64_t>(other.startY);
+  }
+};
+
 // What the editor keeps besides the world it edits, from start-up to exit.
 struct EditorSession {
   EditHistory history;
   RecoveryFiles recovery;
   StatusLine status;
   std::optional<FontSheet> font;
+  // The level search in the background, made at the first check, so that a run that never asks
+  // for one starts no search processes.
+  std::unique_ptr<LiveCheck> liveCheck;
+  // The world now, and the one last sent to be checked; none before the first check.
+  CheckedWorld world;
+  std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
   Latch undoKey;
@@ -57,6 +82,11 @@ struct EditorSession {
   Latch saveKey;
   Latch statusKey;
 };
+
+std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
+  static std::function<std::unique_ptr<SearchRunner>()> maker = backgroundSearchRunner;
+  return maker;
+}
 
 EditorSession& session() {
   static EditorSession editor;
@@ -171,6 +201,8 @@ void save(double playerX, double playerY) {
   }
   std::cout << "DONE!" << std::endl;
   editor.recovery.saved(editor.history.revision());
+  editor.world.startX = playerX;
+  editor.world.startY = playerY;
   const std::optional<std::string> problem = startProblem(playerX, playerY);
   if (problem)
     std::cout << "The saved start " << positionText(playerX, playerY) << " lies " << *problem
@@ -233,6 +265,8 @@ void recoverEdits() {
     editor.history.notePlacement(k, x, y, placedObject(k).x, placedObject(k).y);
   }
   editor.history.closeEdit();
+  editor.world.startX = startX;
+  editor.world.startY = startY;
   gameState.player.x = startX;
   gameState.player.y = startY;
   gameState.player.vx = 0.0;
@@ -261,6 +295,25 @@ void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, doubl
   editor.status.step(facts);
 }
 
+// Once a stroke or placement has ended, after an undo or a redo, when a save or loading unsaved
+// edits moves the start, and when the line first shows, the level search checks the world again
+// out of the editor's way. Until its findings come, the line keeps the last ones.
+void stepLiveCheck() {
+  EditorSession& editor = session();
+  editor.world.revision = editor.history.revision();
+  const bool wanted = editor.checked ? !(*editor.checked == editor.world) : editor.status.shown();
+  if (wanted && !anyButtonDown() && !placingKeyDown()) {
+    if (!editor.liveCheck) editor.liveCheck = std::make_unique<LiveCheck>(searchRunnerMaker()());
+    editor.liveCheck->request(snapshotWorld(editor.world.startX, editor.world.startY));
+    editor.checked = editor.world;
+  }
+  if (!editor.liveCheck) return;
+  if (std::optional<Reachability> found = editor.liveCheck->poll())
+    editor.reachability = found;
+  else if (editor.liveCheck->failed())
+    editor.reachability.reset();
+}
+
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
@@ -272,10 +325,16 @@ void drawStatusLine() {
 
 }  // namespace
 
+void useSearchRunner(std::function<std::unique_ptr<SearchRunner>()> makeRunner) {
+  searchRunnerMaker() = std::move(makeRunner);
+}
+
 void startEditor() {
   EditorSession& editor = session();
   editor = EditorSession{};
   editor.font = loadFontSheet();
+  editor.world.startX = gameState.player.x;
+  editor.world.startY = gameState.player.y;
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
 }
@@ -314,6 +373,7 @@ void editorStep(int px, int py, double playerX, double playerY) {
   stepHistory();
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
+  stepLiveCheck();
 }
 
 void drawEditorOverlay() {

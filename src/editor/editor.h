@@ -1,7 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "editor/search_runner.h"
+
 // The level editor inside play (editor build): the mouse paints tiles, keys place the memories
 // and the love bird, 'S' saves.
+
+// Makes the runners that the live check searches with from the next start of the editor on: the
+// build's background runner unless a test wants searches of its own making.
+void useSearchRunner(std::function<std::unique_ptr<SearchRunner>()> makeRunner);
 
 // Once the game is set up: the world as loaded counts as saved, unsaved edits that an earlier run
 // left are announced, and the status line's font is loaded.

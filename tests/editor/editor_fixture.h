@@ -8,11 +8,13 @@
 
 #include "app/game_state.h"
 #include "editor/editor.h"
+#include "scripted_search_runner.h"
 #include "test_game.h"
 #include "world/tile_map.h"
 
 // A fresh game in play with an empty world, a fresh editor that counts it as saved, and every
-// sheet on a texture of its own, so that a drawn frame tells which sheet it came from.
+// sheet on a texture of its own, so that a drawn frame tells which sheet it came from. The live
+// check's searches are scripted: they end only as the test says, in `searches`.
 class EditorTest : public ::testing::Test {
  protected:
   EditorTest() {
@@ -26,6 +28,7 @@ class EditorTest : public ::testing::Test {
     std::uint32_t texture = 101;
     for (SpriteSheet* sheet : sheets) *sheet = {texture++, 16, 16, 0, 0, 1};
     gameState.editorSheet = {gameState.editorSheet.texture, 32, 32, 8, 8, 1};
+    useSearchRunner([log = searches] { return std::make_unique<ScriptedSearchRunner>(log); });
     startEditor();
     game.renderer.calls.clear();
   }
@@ -35,6 +38,8 @@ class EditorTest : public ::testing::Test {
   }
 
   TestGame game;
+  std::shared_ptr<ScriptedSearchRunner::Log> searches =
+      std::make_shared<ScriptedSearchRunner::Log>();
 };
 
 // Collects what the game prints for as long as it lives.

@@ -21,6 +21,7 @@
 #include "editor/world_snapshot.h"
 #include "editor_fixture.h"
 #include "play_field.h"
+#include "scripted_search_runner.h"
 
 namespace {
 
@@ -302,30 +303,10 @@ TEST_F(LiveCheckTest, ReportsNoFindingsWhenTheSearchDiesAndChecksAgainWhenAsked)
 }
 
 // A runner whose searches end when the test says, in any order.
-class ScriptedRunner final : public SearchRunner {
- public:
-  struct Log {
-    std::vector<std::uint64_t> started;
-    std::deque<SearchEnd> ends;
-  };
-  explicit ScriptedRunner(Log& log) : log_(log) {}
-  void start(const WorldSnapshot&, std::uint64_t ticket) override {
-    log_.started.push_back(ticket);
-  }
-  std::optional<SearchEnd> poll() override {
-    if (log_.ends.empty()) return std::nullopt;
-    SearchEnd end = log_.ends.front();
-    log_.ends.pop_front();
-    return end;
-  }
-
- private:
-  Log& log_;
-};
-
 TEST_F(LiveCheckTest, DropsTheFindingsOfARequestThatEndsAfterANewerOne) {
-  ScriptedRunner::Log log;
-  LiveCheck check(std::make_unique<ScriptedRunner>(log));
+  const auto searches = std::make_shared<ScriptedSearchRunner::Log>();
+  ScriptedSearchRunner::Log& log = *searches;
+  LiveCheck check(std::make_unique<ScriptedSearchRunner>(searches));
   EXPECT_FALSE(check.poll().has_value());
   EXPECT_FALSE(check.checking());
   check.request(snapshot());
@@ -347,8 +328,9 @@ TEST_F(LiveCheckTest, DropsTheFindingsOfARequestThatEndsAfterANewerOne) {
 }
 
 TEST_F(LiveCheckTest, SaysSoWhenTheNewestSearchFailed) {
-  ScriptedRunner::Log log;
-  LiveCheck check(std::make_unique<ScriptedRunner>(log));
+  const auto searches = std::make_shared<ScriptedSearchRunner::Log>();
+  ScriptedSearchRunner::Log& log = *searches;
+  LiveCheck check(std::make_unique<ScriptedSearchRunner>(searches));
   check.request(snapshot());
   log.ends.push_back({log.started[0], std::nullopt});
   EXPECT_FALSE(check.poll().has_value());

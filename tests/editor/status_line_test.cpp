@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/game_loop.h"
@@ -313,6 +316,117 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
   game.renderer.calls.clear();
   drawUnreachableMarks(font, reachableBut({}, true), gameState.player.x, gameState.player.y);
   EXPECT_TRUE(game.renderer.calls.empty());
+}
+
+// When the editor asks for a check: the first time the line shows, then whenever an edit has
+// ended or the start has moved; never in the middle of a stroke, and not again for a save that
+// changes nothing.
+TEST_F(ShownStatusLine, ChecksTheWorldAgainAfterEachEditAndShowsTheNewestFindings) {
+  gameState.player = Character(nullptr, nullptr, 808.0, 4808.0);
+  startEditor();
+  step(5);
+  EXPECT_TRUE(searches->started.empty()) << "a check before anyone asked for one";
+  press(key::H);
+  ASSERT_EQ(searches->started.size(), 1u);
+  EXPECT_EQ(searches->worlds.back().start.x, 808.0);
+
+  Reachability found;
+  found.memories.fill(true);
+  found.memories[6] = false;
+  searches->ends.push_back({searches->started.back(), found});
+  step();
+  EXPECT_EQ(drawnLines().front(), "memory 7 not reachable, love bird not reachable");
+
+  gameState.editorBrush = Rock;
+  game.platform.mouse = {500, 200};
+  game.platform.buttons = {mouse::Left};
+  step(3);
+  game.platform.mouse = {520, 200};
+  step(3);
+  EXPECT_EQ(searches->started.size(), 1u) << "a check while the stroke is still painted";
+  EXPECT_EQ(drawnLines().front(), "memory 7 not reachable, love bird not reachable")
+      << "the last findings stay until new ones come";
+  game.platform.buttons.clear();
+  step();
+  ASSERT_EQ(searches->started.size(), 2u);
+  EXPECT_EQ(searches->worlds.back().tileMap[304 * worldSize + 53], Rock);
+
+  CapturedOutput output;
+  press(key::S);
+  EXPECT_EQ(searches->started.size(), 2u) << "the save left the start where it was";
+  editorStep(900, 4808, 900.0, 4808.0);
+  game.platform.press(key::S);
+  editorStep(900, 4808, 900.0, 4808.0);
+  game.platform.release(key::S);
+  editorStep(900, 4808, 900.0, 4808.0);
+  ASSERT_EQ(searches->started.size(), 3u) << "the save moved the start";
+  EXPECT_EQ(searches->worlds.back().start.x, 900.0);
+
+  game.platform.press(key::LeftControl);
+  press(key::Z);
+  game.platform.release(key::LeftControl);
+  ASSERT_EQ(searches->started.size(), 4u) << "the undo changed the world";
+  EXPECT_EQ(searches->worlds.back().tileMap[304 * worldSize + 53], Empty);
+
+  // A search that fails leaves no findings on the line rather than old ones.
+  searches->ends.push_back({searches->started.back(), std::nullopt});
+  step();
+  EXPECT_EQ(drawnLines().front(), "unsaved edits | Saved");
+}
+
+// The live check as the editor runs it: the world is checked when the line first shows and again
+// after each stroke and undo, in search processes of its own, while the editor goes on stepping.
+TEST_F(ShownStatusLine, TellsWithinStepsOfAStrokeThatAMemoryCanNoLongerBeReached) {
+  constexpr double floorTop = 11.0 * tileSize;
+  constexpr int room = 36;
+  useStartupTuning();
+  clearWorld();
+  fillRow(10, 2, 60);
+  for (int k = 0; k < 10; ++k) gameState.memories[k] = Memory(150.0 + 40.0 * k, floorTop + 8.0);
+  gameState.memories[3] = Memory(room * tileSize + 8.0, floorTop + 8.0);
+  gameState.loveBird = LoveBird(720.0, floorTop);
+  gameState.player = Character(nullptr, nullptr, 100.0, floorTop + 20.0);
+  useSearchRunner(backgroundSearchRunner);
+  startEditor();
+
+  // Steps on, a millisecond apart, until the line's first line is the given one; only a check
+  // that never ends runs into the guard.
+  const auto awaitFirstLine = [this](const std::string& wanted) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < guard) {
+      step();
+      if (const std::vector<std::string> lines = drawnLines(); lines.front() == wanted) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the status line never said \"" << wanted << "\"";
+  };
+  press(key::H);
+  awaitFirstLine("all 10 memories reachable, love bird reachable");
+
+  // One stroke walls memory 4 (F4's) into a room too low to enter. With the figure at
+  // (808, 4808) the cursor point is (608 + mx / 2, 4958 - my / 2), in the row below the cell's.
+  const auto pointAt = [](int row, int column) {
+    return MousePosition{2 * (column * tileSize + 8 - 608), 2 * (4958 - (row - 1) * tileSize - 8)};
+  };
+  gameState.editorBrush = Block;
+  game.platform.buttons = {mouse::Left};
+  const std::pair<int, int> wall[] = {{11, room - 2}, {11, room + 2}, {12, room - 2},
+                                      {12, room - 1}, {12, room},     {12, room + 1},
+                                      {12, room + 2}};
+  for (const auto& [row, column] : wall) {
+    game.platform.mouse = pointAt(row, column);
+    step();
+  }
+  ASSERT_EQ(cell(12, room), Block);
+  ASSERT_EQ(cell(11, room - 2), Block);
+  game.platform.buttons.clear();
+  awaitFirstLine("memory 4 not reachable, love bird reachable");
+
+  game.platform.press(key::LeftControl);
+  press(key::Z);
+  game.platform.release(key::LeftControl);
+  ASSERT_EQ(cell(12, room), Empty);
+  awaitFirstLine("all 10 memories reachable, love bird reachable");
 }
 
 }  // namespace
