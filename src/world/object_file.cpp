@@ -48,17 +48,15 @@ std::array<double*, valueCount> fileTargets(double& startX, double& startY) {
 void loadObjects(double& startX, double& startY, const std::string& path) {
   const FileStart file = readFileStart(path, fileSize);
   if (file.error != 0) {
-    reportDataFile(path,
-                   std::string(std::strerror(file.error)) + "; the default places are kept");
+    reportDataFile(path, std::string(std::strerror(file.error)) + "; the default places are kept");
     return;
   }
   // A value cut off part-way counts as missing: its target keeps what it held.
   const std::size_t present = file.bytes.size() / valueSize;
   if (file.bytes.size() < fileSize)
     reportDataFile(path, "only " + std::to_string(file.bytes.size()) + " of " +
-                                       std::to_string(fileSize) + " bytes; " +
-                                       std::to_string(present) + " of the " +
-                                       std::to_string(valueCount) + " values are read");
+                             std::to_string(fileSize) + " bytes; " + std::to_string(present) +
+                             " of the " + std::to_string(valueCount) + " values are read");
   const auto targets = fileTargets(startX, startY);
   for (std::size_t k = 0; k < present; ++k)
     *targets[k] = decodeValue(file.bytes.data() + k * valueSize);

@@ -110,8 +110,7 @@ void loadWorldImage(const std::string& path) {
     reportDataFile(path, what + "; read as raw pixels from byte 18");
   } else if (file.bytes.size() < fileSize) {
     reportDataFile(path, "only " + std::to_string(file.bytes.size()) + " of " +
-                                       std::to_string(fileSize) +
-                                       " bytes; the cells past them are empty");
+                             std::to_string(fileSize) + " bytes; the cells past them are empty");
   }
   readStoredPixels(file.bytes);
 }
