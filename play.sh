@@ -3,7 +3,7 @@
 # tools: ./test.sh builds those) and starts the game. ./play.sh editor starts the level editor.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+./setup.sh desktop
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target vornhale vornhale-editor assets
 cd game

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything, checks formatting and clang-tidy, and runs every test:
-# the whole suite in a normal build, the benchmarks once briefly, the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers for a bounded time.
+# the whole suite in a normal build, the two web pages in headless Chromium, the benchmarks once
+# briefly, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+./setup.sh all
 jobs=$(nproc)
 
 # The figures the end-to-end tests count: cases, trials, failures.
@@ -18,6 +19,12 @@ cmake --build build -j"$jobs"
 tools/lint.sh build
 ctest --test-dir build --output-on-failure -j"$jobs"
 figures build
+
+# The web pages, built on every run so that no change breaks them unseen, and tested in headless
+# Chromium against the desktop build's own frames and saves.
+emcmake cmake -S . -B build-web
+cmake --build build-web -j"$jobs"
+(cd tests/web && node --test)
 
 # The benchmarks, once and briefly, so that they keep building and running; the figures of a
 # quick run are rough, and a missed target fails nothing (docs/performance.md has the real run).

@@ -35,12 +35,17 @@ fi
 # editorBuild in conditions whose branches clang-tidy reads in either build (only the analyzer
 # follows just the editor's). The fuzz targets exist only in the clang fuzzing configuration, so
 # they are added here with the flags of the player's test support, less the fuzzer
-# instrumentation, which clang-tidy does not need.
+# instrumentation, which clang-tidy does not need. The web pages' own sources are added with the
+# flags of the web build, where emscripten is installed (./setup.sh web).
 database=$(mktemp -d)
 trap 'rm -rf "$database"' EXIT
-python3 - "$build/compile_commands.json" "$database/compile_commands.json" "$root" <<'EOF'
+web_sysroot=""
+if command -v em-config >/dev/null; then web_sysroot="$(em-config CACHE)/sysroot"; fi
+python3 - "$build/compile_commands.json" "$database/compile_commands.json" "$root" \
+  "$web_sysroot" <<'EOF'
 import json, pathlib, sys
 source, target, root = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+web_sysroot = sys.argv[4]
 def flags(entry):
     return entry.get("command") or " ".join(entry["arguments"])
 every = json.load(open(source))
@@ -60,6 +65,15 @@ for path in sorted(fuzz.glob("*.cpp")):
         "command": command.replace(template["file"], str(path)) + f" -I{fuzz} -I{root}/tests/support",
         "file": str(path),
     })
+if web_sysroot:
+    web = (f"clang++ -target wasm32-unknown-emscripten --sysroot={web_sysroot} -DEMSCRIPTEN"
+           " -D_LIBCPP_ABI_VERSION=2 -Xclang -iwithsysroot/include/compat -std=c++20"
+           f" -I{root}/src -isystem /usr/include/stb -include {root}/src/platform/web_bit_cast.h"
+           " -DVORNHALE_EDITOR=1 -DSTB_VORBIS_HEADER_ONLY")
+    for name in ["src/platform/web_platform.cpp", "src/platform/openal_sound_engine.cpp",
+                 "src/app/web_main.cpp", "src/editor/page_search.cpp"]:
+        path = root / name
+        entries.append({"directory": str(root), "command": f"{web} -c {path}", "file": str(path)})
 json.dump(entries, open(target, "w"), indent=1)
 EOF
 

@@ -22,6 +22,12 @@ constexpr double bandWidth = 800.0;
 // The camera position at which a background band sits centred in the view.
 constexpr double bandCentre = 4000.0;
 
+// Vertices go to the driver in single precision, which is what it keeps of a double anyway; the
+// browser's GL has only the single-precision calls.
+float vertexCoordinate(std::int64_t value) {
+  return static_cast<float>(value);
+}
+
 bool contextCurrent() {
   return glGetString(GL_VERSION) != nullptr;
 }
@@ -155,13 +161,13 @@ void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bo
   const std::int64_t y1 = y0 + sheet.frameHeight;
   glBegin(GL_QUADS);
   glTexCoord2f(u0, 0.0f);
-  glVertex2d(static_cast<double>(x0), static_cast<double>(y0));
+  glVertex2f(vertexCoordinate(x0), vertexCoordinate(y0));
   glTexCoord2f(u1, 0.0f);
-  glVertex2d(static_cast<double>(x1), static_cast<double>(y0));
+  glVertex2f(vertexCoordinate(x1), vertexCoordinate(y0));
   glTexCoord2f(u1, 1.0f);
-  glVertex2d(static_cast<double>(x1), static_cast<double>(y1));
+  glVertex2f(vertexCoordinate(x1), vertexCoordinate(y1));
   glTexCoord2f(u0, 1.0f);
-  glVertex2d(static_cast<double>(x0), static_cast<double>(y1));
+  glVertex2f(vertexCoordinate(x0), vertexCoordinate(y1));
   glEnd();
 }
 
@@ -177,15 +183,17 @@ void GlRenderer::drawParallaxLayer(const SpriteSheet& sheet, double cameraX, dou
   const double u0 = a / bandWidth;
   const double u1 = u0 + bandWidth / sheet.frameWidth;
   glBindTexture(GL_TEXTURE_2D, sheet.texture);
+  const float left = 0.0f;
+  const float right = static_cast<float>(bandWidth);
   glBegin(GL_TRIANGLE_STRIP);
-  glTexCoord2d(u0, 0.0);
-  glVertex2d(0.0, bottom);
-  glTexCoord2d(u0, 1.0);
-  glVertex2d(0.0, top);
-  glTexCoord2d(u1, 0.0);
-  glVertex2d(bandWidth, bottom);
-  glTexCoord2d(u1, 1.0);
-  glVertex2d(bandWidth, top);
+  glTexCoord2f(static_cast<float>(u0), 0.0f);
+  glVertex2f(left, static_cast<float>(bottom));
+  glTexCoord2f(static_cast<float>(u0), 1.0f);
+  glVertex2f(left, static_cast<float>(top));
+  glTexCoord2f(static_cast<float>(u1), 0.0f);
+  glVertex2f(right, static_cast<float>(bottom));
+  glTexCoord2f(static_cast<float>(u1), 1.0f);
+  glVertex2f(right, static_cast<float>(top));
   glEnd();
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Measures the game's speed on this machine and prints one table (Markdown).
 
-    tests/bench/run.py [--build DIR] [--game DIR] [--quick]
+    tests/bench/run.py [--build DIR] [--game DIR] [--web DIR] [--quick]
 
 Build the benchmark programs first: cmake --build build --target bench. The figures come from
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
 programs in virtual X displays: on an 800 x 600 screen start-up against a bare window, CPU
 and peak memory of the game while it plays (also with the view drawn straight into the window),
 and the editor's live check; on 1920 x 1080 and 2560 x 1440 screens CPU on the story's first page
-and while playing, and the frames a second of play with the process held to two processors.
+and while playing, and the frames a second of play with the process held to two processors; then
+the play page in headless Chromium (tests/web/frame_rate.mjs), when the web pages are built.
 --quick runs everything briefly, to check that every program still runs; its figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
@@ -42,6 +43,8 @@ def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", type=Path, default=REPO / "build", help="the build folder")
     parser.add_argument("--game", type=Path, default=REPO / "game", help="the built game folder")
+    parser.add_argument("--web", type=Path, default=REPO / "build-web" / "web",
+                        help="the built web pages")
     parser.add_argument("--quick", action="store_true", help="a short run that checks the programs")
     return parser.parse_args()
 
@@ -332,6 +335,20 @@ def measure_large_screen(build, game, display, seconds, scratch):
     return figures
 
 
+def measure_page(web, seconds):
+    """The play page in headless Chromium: seconds from opening it to its first frame, bytes
+    downloaded, and its own frame counter in play; None when the pages or the browser tests'
+    packages are not there."""
+    if not (web / "index.html").exists() or not (REPO / "tests/web/node_modules").exists():
+        return None
+    result = subprocess.run(["node", str(REPO / "tests/web/frame_rate.mjs"), f"{seconds:g}"],
+                            env=dict(os.environ, VORNHALE_WEB=str(web)), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=300)
+    if result.returncode != 0:
+        raise Failure(f"frame_rate.mjs failed ({result.returncode}): {result.stderr.strip()}")
+    return json.loads(result.stdout.strip().splitlines()[-1])
+
+
 def measure_live_check(build, game, display, checks):
     """The editor's live check in the real editor: milliseconds by the probe's line names."""
     result = subprocess.run([str(program(build, "vornhale_live_check_probe")), str(checks)],
@@ -402,6 +419,7 @@ def main():
                                                      options["cpu_seconds"], scratch)
             finally:
                 display.close()
+        page = measure_page(args.web.resolve(), options["cpu_seconds"])
 
     hd, qhd = screens["1920x1080"], screens["2560x1440"]
     step = play["playStep"]
@@ -473,6 +491,18 @@ def main():
          f"{check['longest pass while checking'] * 1e3:.1f} ms, "
          f"{check['longest pass otherwise'] * 1e3:.1f} ms", "", "", ""),
     ]
+    if page is None:
+        rows.append(("Play page (headless Chromium, SwiftShader)", "pages not built", "", "", ""))
+    else:
+        rows += [
+            ("Play page: frames a second in play, its own counter",
+             f"{page['framesPerSecond']:.1f}", ">= 59", "", verdict(page["framesPerSecond"] >= 59)),
+            ("Play page: opening to first frame, a key pressed at once",
+             f"{page['firstFrameSeconds']:.2f} s", "<= 2 s", "",
+             verdict(page["firstFrameSeconds"] <= 2)),
+            ("Play page: whole download", f"{page['downloadBytes'] / 1e6:.2f} MB", "<= 3 MB", "",
+             verdict(page["downloadBytes"] <= 3e6)),
+        ]
     mode = "quick run (rough figures)" if args.quick else "full run"
     print(f"Machine: {header}.\n{mode}, medians of {options['repetitions']} benchmark "
           f"repetitions and {options['launches']} launches; load average "

@@ -1,0 +1,141 @@
+#include "platform/web_platform.h"
+
+#include <GLFW/glfw3.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/conversions.h"
+
+namespace {
+
+static_assert(key::Escape == GLFW_KEY_ESCAPE);
+static_assert(key::Tab == GLFW_KEY_TAB);
+static_assert(key::Right == GLFW_KEY_RIGHT);
+static_assert(key::Left == GLFW_KEY_LEFT);
+static_assert(key::Down == GLFW_KEY_DOWN);
+static_assert(key::Up == GLFW_KEY_UP);
+static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
+static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
+              key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
+static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
+              mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
+
+// The canvas's drawing buffer: the 400 x 300 view, one pixel a unit.
+constexpr int viewWidth = 400;
+constexpr int viewHeight = 300;
+// The game reads the mouse in the pixels of its 800 x 600 display.
+constexpr double displayPixelsPerUnit = 2.0;
+
+// The buttons and axes of the browser's standard gamepad layout.
+constexpr int southButton = 0;
+constexpr int leftShoulderButton = 4;
+constexpr int rightShoulderButton = 5;
+constexpr int padUpButton = 12;
+constexpr int padDownButton = 13;
+constexpr int padLeftButton = 14;
+constexpr int padRightButton = 15;
+constexpr int stickXAxis = 0;
+constexpr int stickYAxis = 1;
+
+GLFWwindow* window = nullptr;
+
+// As on the desktop, the pad stays the same through every step of a pass.
+GamepadState pad;
+
+// The first connected pad that the browser lays out in its standard form; others are read by
+// buttons whose meaning differs from pad to pad, so they are left alone.
+GamepadState readGamepad() {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return {};
+  const int count = emscripten_get_num_gamepads();
+  for (int index = 0; index < count; ++index) {
+    EmscriptenGamepadEvent state{};
+    if (emscripten_get_gamepad_status(index, &state) != EMSCRIPTEN_RESULT_SUCCESS) continue;
+    if (state.connected == 0 || std::strcmp(state.mapping, "standard") != 0) continue;
+    if (state.numButtons <= padRightButton || state.numAxes <= stickYAxis) continue;
+    const auto held = [&state](int button) { return state.digitalButton[button] != 0; };
+    GamepadState found;
+    found.connected = true;
+    found.stickX = state.axis[stickXAxis];
+    // The browser's stick y grows downward.
+    found.stickY = -state.axis[stickYAxis];
+    found.south = held(southButton);
+    found.leftShoulder = held(leftShoulderButton);
+    found.rightShoulder = held(rightShoulderButton);
+    found.padLeft = held(padLeftButton);
+    found.padRight = held(padRightButton);
+    found.padUp = held(padUpButton);
+    found.padDown = held(padDownButton);
+    return found;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The page has no window to open or to make full screen: the canvas is always there, and the
+// page itself takes it to full screen, scaled by whole pixels.
+void WebPlatform::openDisplay(DisplayMode) {
+  if (glfwInit() != GLFW_TRUE) return;
+  glfwWindowHint(GLFW_SAMPLES, 0);
+  // Drawing front to back keeps the first opaque texel by its destination alpha.
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  window = glfwCreateWindow(viewWidth, viewHeight, "Vornhale", nullptr, nullptr);
+  if (window == nullptr) return;
+  glfwMakeContextCurrent(window);
+  // The browser paces the loop by its animation frames, so there is no swap interval to set.
+  glViewport(0, 0, viewWidth, viewHeight);
+}
+
+bool WebPlatform::windowOpen() {
+  return window != nullptr;
+}
+
+// The browser numbers a letter or digit key by what the keyboard's layout prints on it, which
+// is how the game names those keys.
+bool WebPlatform::keyDown(int key) {
+  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+}
+
+bool WebPlatform::mouseButtonDown(int button) {
+  return window != nullptr && glfwGetMouseButton(window, button) == GLFW_PRESS;
+}
+
+// The cursor in the pixels of the canvas's drawing buffer, whatever the page scales it to, made
+// display pixels.
+MousePosition WebPlatform::mousePosition() {
+  if (window == nullptr) return {};
+  double x = 0.0;
+  double y = 0.0;
+  glfwGetCursorPos(window, &x, &y);
+  return {truncToInt(x * displayPixelsPerUnit), truncToInt(y * displayPixelsPerUnit)};
+}
+
+GamepadState WebPlatform::gamepad() {
+  return pad;
+}
+
+double WebPlatform::time() {
+  return glfwGetTime();
+}
+
+void WebPlatform::setTime(double seconds) {
+  glfwSetTime(seconds);
+}
+
+// A page cannot block; the next animation frame comes by itself.
+void WebPlatform::sleep(double) {}
+
+// The browser shows what was drawn when the animation frame ends, and delivers the input events
+// between frames.
+void WebPlatform::swapBuffers() {
+  pad = window != nullptr ? readGamepad() : GamepadState{};
+}
+
+void WebPlatform::terminate() {
+  glfwTerminate();
+  window = nullptr;
+  pad = {};
+}

@@ -1,0 +1,245 @@
+// Helpers of the browser tests and the browser benchmark: the built pages served on 127.0.0.1,
+// headless Chromium with SwiftShader, screenshots of the view, and picture comparison with
+// ImageMagick.
+import {execFile, spawn} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {promisify} from 'node:util';
+
+import puppeteer from 'puppeteer-core';
+
+const run = promisify(execFile);
+
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The built pages, the desktop build and the built game folder.
+export const webFolder = path.resolve(process.env.VORNHALE_WEB ?? path.join(repo, 'build-web/web'));
+export const desktopBuild = path.resolve(process.env.VORNHALE_BIN ?? path.join(repo, 'build'));
+export const gameFolder = path.resolve(process.env.VORNHALE_GAME ?? path.join(repo, 'game'));
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function scratchFolder(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `vornhale-${name}-`));
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.gz': 'application/gzip',
+};
+
+// Serves a folder of static files on 127.0.0.1 at a port the system picks.
+export async function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+      'Content-Length': fs.statSync(file).size,
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// Debian's chromium, or the one the environment names.
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (setup.sh all installs it), nor in CHROMIUM');
+}
+
+// Headless Chromium drawing WebGL with SwiftShader, with a new empty profile. Its own network
+// calls are off: this machine reaches no other host. The sandbox is left on for users; a root
+// process has none to give, so there it is turned off.
+export async function launchBrowser() {
+  const profile = scratchFolder('profile');
+  const args = [
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-default-apps',
+    '--no-first-run',
+    '--no-default-browser-check',
+    '--window-size=1000,800',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    userDataDir: profile,
+    args,
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// A page whose viewport holds the view at twice its size, the desktop's 800 x 600, with the
+// controls and the console below it.
+export async function newPage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 800, deviceScaleFactor: 1});
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  return page;
+}
+
+// Opens a page of the game and starts it with a key, as a player would; resolves once the
+// first frames are drawn.
+export async function openGame(page, url) {
+  await page.goto(url);
+  await startGame(page);
+}
+
+// Resolves once check() holds in the page, asking again and again, through any reload of the
+// page between two askings; fails after the given time.
+export async function pageHolds(page, check, seconds, what) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    try {
+      if (await page.evaluate(check)) return;
+    } catch (error) {
+      // The page was between two documents.
+      if (!/context|navigat|detached/i.test(error.message)) throw error;
+    }
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${seconds} s`);
+    await sleep(100);
+  }
+}
+
+// Starts the game of a page that is loading or loaded, with a key.
+export async function startGame(page) {
+  await page.waitForFunction(() => window.vornhalePage?.ready, {timeout: 60000});
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.vornhalePage.frames > 2, {timeout: 60000});
+}
+
+// The view as the page shows it, 800 x 600 screen pixels.
+export async function viewShot(page, file) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  if (Math.round(box.width) !== 800 || Math.round(box.height) !== 600) {
+    throw new Error(`the view is ${box.width} x ${box.height} on the page, not 800 x 600`);
+  }
+  await page.screenshot({path: file, clip: {x: box.x, y: box.y, width: 800, height: 600}});
+  return file;
+}
+
+// Where a point of the desktop's 800 x 600 window lies on the page.
+export async function pagePoint(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  return {x: box.x + (x * box.width) / 800, y: box.y + (y * box.height) / 600};
+}
+
+// How many pixels differ between two pictures of one size, exactly (no tolerance).
+export async function differingPixels(a, b) {
+  try {
+    const {stderr} = await run('compare', ['-metric', 'AE', a, b, 'null:']);
+    return Number(stderr.trim());
+  } catch (error) {
+    // compare ends with status 1 when the pictures differ, and prints the count all the same.
+    const count = Number(String(error.stderr ?? '').trim());
+    if (Number.isFinite(count)) return count;
+    throw error;
+  }
+}
+
+// Paints rectangles of a picture black, into a new file.
+export async function masked(file, rectangles, out) {
+  const draws = rectangles.flatMap(([x0, y0, x1, y1]) => ['-draw', `rectangle ${x0},${y0} ${x1},${y1}`]);
+  await run('convert', [file, '-alpha', 'off', '-fill', 'black', ...draws, out]);
+  return out;
+}
+
+// Cuts a rectangle out of a picture, into a new file.
+export async function cropped(file, [x0, y0, x1, y1], out) {
+  await run('convert', [file, '-alpha', 'off', '-crop', `${x1 - x0 + 1}x${y1 - y0 + 1}+${x0}+${y0}`,
+                        '+repage', out]);
+  return out;
+}
+
+// The first of the pictures that a shot equals exactly, or null.
+export async function matchAny(shot, pictures) {
+  for (const picture of pictures) {
+    if ((await differingPixels(shot, picture)) === 0) return picture;
+  }
+  return null;
+}
+
+// Takes shots of the view until check(shot) holds; resolves to that shot's file, or fails after
+// the given time.
+export async function waitForView(page, file, check, seconds, what) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    await viewShot(page, file);
+    if (await check(file)) return file;
+    if (Date.now() > deadline) throw new Error(`${what} did not show within ${seconds} s`);
+    await sleep(100);
+  }
+}
+
+// The desktop programs' frames and saves (desktop_reference.sh), made once per process.
+let reference = null;
+export function desktopReference() {
+  reference ??= new Promise((resolve, reject) => {
+    const out = scratchFolder('desktop');
+    const script = spawn('bash', [path.join(repo, 'tests/web/desktop_reference.sh'), out], {
+      env: {...process.env, VORNHALE_BIN: desktopBuild, VORNHALE_GAME: gameFolder},
+      stdio: ['ignore', 'inherit', 'inherit'],
+    });
+    script.on('error', reject);
+    script.on('exit', (status) => {
+      if (status !== 0) {
+        reject(new Error(`desktop_reference.sh ended with status ${status}`));
+        return;
+      }
+      const plays = fs.readdirSync(out).filter((name) => /^play-\d+\.png$/.test(name));
+      resolve({
+        folder: out,
+        story: path.join(out, 'story.png'),
+        plays: plays.map((name) => path.join(out, name)),
+        world: path.join(out, 'world.tga'),
+        objects: path.join(out, 'objects'),
+      });
+    });
+  });
+  return reference;
+}
+
+// The view of one of chapter one's pictures (page 0 to 2) as the game shows it, without its
+// prompt, and the same with the prompt's corner painted black.
+export async function storyPageView(page, scratch) {
+  const out = path.join(scratch, `page${page}.png`);
+  await run('convert', [path.join(gameFolder, `sprites/spoilers/spoilers${page}.tga`),
+                        '-auto-orient', '-alpha', 'off', '-gravity', 'SouthWest', '-crop',
+                        '400x300+0+0', '+repage', '-scale', '200%', out]);
+  return masked(out, [promptCorner], path.join(scratch, `page${page}-masked.png`));
+}
+
+// Where the story's prompt shows on the 800 x 600 screen.
+export const promptCorner = [544, 510, 799, 569];
