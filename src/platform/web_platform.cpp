@@ -74,19 +74,29 @@ GamepadState readGamepad() {
 }  // namespace
 
 // The page has no window to open or to make full screen: the canvas is always there, and the
-// page itself takes it to full screen, scaled by whole pixels.
-void WebPlatform::openDisplay(DisplayMode) {
-  if (glfwInit() != GLFW_TRUE) return;
+// page itself takes it to full screen, scaled by whole pixels. The view is drawn into a target of
+// its own and then shown on the canvas whole, so the canvas needs no alpha of its own, and the
+// page behind it can never show through.
+std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
+  if (glfwInit() != GLFW_TRUE) return "the page's window library did not start";
   glfwWindowHint(GLFW_SAMPLES, 0);
-  // Drawing front to back keeps the first opaque texel by its destination alpha.
-  glfwWindowHint(GLFW_ALPHA_BITS, 8);
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   window = glfwCreateWindow(viewWidth, viewHeight, "Vornhale", nullptr, nullptr);
-  if (window == nullptr) return;
+  if (window == nullptr) return "the browser gave the page no WebGL 2 context";
   glfwMakeContextCurrent(window);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
   glViewport(0, 0, viewWidth, viewHeight);
+  return std::nullopt;
+}
+
+// F11 and the page's button reach the page's own handler, which alone may ask the browser for
+// full screen: the browser grants it only inside the handler of a key or a click.
+void WebPlatform::toggleFullScreen() {}
+
+FramebufferSize WebPlatform::framebufferSize() {
+  return window != nullptr ? FramebufferSize{viewWidth, viewHeight} : FramebufferSize{};
 }
 
 bool WebPlatform::windowOpen() {
@@ -128,10 +138,15 @@ void WebPlatform::setTime(double seconds) {
 // A page cannot block; the next animation frame comes by itself.
 void WebPlatform::sleep(double) {}
 
-// The browser shows what was drawn when the animation frame ends, and delivers the input events
-// between frames.
-void WebPlatform::swapBuffers() {
+// The browser delivers the keys and the mouse between animation frames by itself; only the pad
+// is read.
+void WebPlatform::pollEvents() {
   pad = window != nullptr ? readGamepad() : GamepadState{};
+}
+
+// The browser shows what was drawn when the animation frame ends.
+void WebPlatform::swapBuffers() {
+  pollEvents();
 }
 
 void WebPlatform::terminate() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/platform.h"
 
 // The browser's canvas, keyboard, mouse and clock through emscripten's GLFW, and the gamepad
@@ -7,7 +10,9 @@
 // the canvas's own drawing buffer is the view at one pixel a unit.
 class WebPlatform final : public Platform {
  public:
-  void openDisplay(DisplayMode mode) override;
+  std::optional<std::string> openDisplay(DisplayMode mode) override;
+  void toggleFullScreen() override;
+  FramebufferSize framebufferSize() override;
   bool windowOpen() override;
   bool keyDown(int key) override;
   bool mouseButtonDown(int button) override;
@@ -16,6 +21,7 @@ class WebPlatform final : public Platform {
   double time() override;
   void setTime(double seconds) override;
   void sleep(double seconds) override;
+  void pollEvents() override;
   void swapBuffers() override;
   void terminate() override;
 };
