@@ -117,8 +117,9 @@ TEST(Setup, StartOpensTheDisplayAndLoadsEveryPictureInCatalogueOrder) {
   ASSERT_EQ(game.renderer.textures.size(), pictures.size() + (editorBuild ? 1 : 0));
   for (std::size_t k = 0; k < pictures.size(); ++k)
     EXPECT_EQ(game.renderer.textures[k].width, static_cast<int>(k) + 1) << pictures[k];
-  if (editorBuild)
+  if (editorBuild) {
     EXPECT_EQ(game.renderer.textures.back().width, font::frameWidth * font::frameCount);
+  }
 
   // The recorder numbers textures from 1 in the order they were made.
   const struct {
