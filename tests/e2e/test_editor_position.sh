@@ -35,10 +35,14 @@ press_tab_for_line 1
 first="$(grep '^player position: ' "$PROGRAM_OUT" | sed -n 1p)"
 [ "$first" = "player position: 812.5, 4800.25" ] || fail "first TAB printed: $first"
 
-# Walking now; the next press flies again, and UP carries the figure up through anything.
+# Walking now; the next press flies again, and UP carries the figure up through anything. Up
+# stays held until the position is printed, so that a program slowed by a busy machine cannot
+# poll its press and release together.
 press_tab_for_line 2
-hold_key Up 0.5
+xdotool keydown Up
+sleep 0.5
 press_tab_for_line 3
+xdotool keyup Up
 
 number='-?[0-9.]+(e[-+][0-9]+)?'
 y_of() { grep '^player position: ' "$PROGRAM_OUT" | sed -n "$1p" | sed -E 's/.*, //'; }

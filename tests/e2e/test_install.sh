@@ -164,16 +164,18 @@ for folder in sprites sound; do
     fail "$user/$folder does not lead to the installed $folder"
 done
 # Keys are read by level once a step, so each is held until its effect shows: 'Z' pages the story
-# while 'S' is held, and the first save says that play has begun. Then the figure flies right and
-# two more saves are made, the second of them surely after the flight.
+# while 'S' is held, and the first save says that play has begun. Then the figure flies right,
+# and Right is still held while two more saves are made: a program slowed by a busy machine may
+# poll a short press and its release together and never see the key down.
 xdotool keydown z keydown s
 wait_saves 1
 xdotool keyup s keyup z
-hold_key Right 0.5
+xdotool keydown Right
+sleep 0.5
 before=$(saves)
 xdotool keydown s
 wait_saves $((before + 2))
-xdotool keyup s
+xdotool keyup s keyup Right
 quit
 grep -q "FAILED" "$PROGRAM_OUT" && fail "a save failed: $(grep -m 1 FAILED "$PROGRAM_OUT")"
 installed_x="$(start_x "$game/data/objects")"
