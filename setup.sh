@@ -28,6 +28,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick libosmesa6-dev
   desktop-file-utils
+  debhelper lintian appstream man-db
 )
 if [ "$set_name" != desktop ]; then
   packages+=(emscripten)

@@ -1,6 +1,7 @@
 # Installing: the two programs in a folder of their own, the game folder they run in (the shipped
 # world, the pictures and the sounds) under the data folder, a launcher for each program in the
-# command folder, and desktop entries with the icon. A Debian package can move the folders the
+# command folder, desktop entries with the icon, the software centre's metainfo and the manual
+# pages. A Debian package can move the folders the
 # way games there are laid out, e.g. -DCMAKE_INSTALL_BINDIR=games
 # -DVORNHALE_INSTALL_PROGRAMDIR=lib/games/vornhale -DVORNHALE_INSTALL_GAMEDIR=share/games/vornhale
 include(GNUInstallDirs)
@@ -45,12 +46,29 @@ install(FILES ${CMAKE_SOURCE_DIR}/game/data/world.tga ${CMAKE_SOURCE_DIR}/game/d
 
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-# The desktop entries start the launchers by their full installed path, known only when
-# installing (cmake --install --prefix may change it), so they are written then.
+# The metainfo names its screenshots, the README's own, by web addresses under the place where the
+# project's files are published; a software centre shows them from there.
+set(VORNHALE_WEB_ADDRESS "https://vornhale.example"
+    CACHE STRING "Web address under which the project's files (docs/*.png) are published")
+# The project has chosen no licence yet: until it does, no rights are granted beyond playing.
+set(VORNHALE_LICENSE "LicenseRef-proprietary" CACHE STRING "The game's licence, as SPDX names it")
+foreach(component vornhale vornhale-editor)
+  configure_file(packaging/${component}.metainfo.xml.in metainfo/${component}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/metainfo/${component}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endforeach()
+
+# The desktop entries start the launchers by their full installed path, and the manual pages name
+# the installed game folder, known only when installing (cmake --install --prefix may change it),
+# so they are written then.
 install(CODE "
   set(bindir [[${CMAKE_INSTALL_BINDIR}]])
   set(applications [[${CMAKE_INSTALL_DATADIR}/applications]])
+  set(gamedir [[${VORNHALE_INSTALL_GAMEDIR}]])
+  set(mandir [[${CMAKE_INSTALL_MANDIR}/man6]])
+  set(version [[${PROJECT_VERSION}]])
+  set(date [[${VORNHALE_RELEASE_DATE}]])
   set(templates [[${CMAKE_SOURCE_DIR}/packaging]])
-  set(work [[${CMAKE_BINARY_DIR}/desktop]])
+  set(work [[${CMAKE_BINARY_DIR}/install-time]])
 ")
-install(SCRIPT packaging/desktop_entries.cmake)
+install(SCRIPT packaging/install_time_files.cmake)

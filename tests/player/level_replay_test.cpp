@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,19 +16,19 @@
 
 namespace {
 
-// The shipped world files, found from this source file's place in the repository. __FILE__
-// rather than std::source_location, which clang-tidy 14 cannot read in this standard library.
-std::filesystem::path shippedData() {
-  const std::filesystem::path here = __FILE__;
-  return here.parent_path().parent_path().parent_path() / "game" / "data";
-}
-
-// The game started in the shipped world.
+// The game started in the shipped world, from the game folder that CTest names (VORNHALE_GAME):
+// the source file's own path need not lead there, since a package build maps it elsewhere.
 class ShippedWorld : public ::testing::Test {
  protected:
   ShippedWorld() {
+    const char* const folder = std::getenv("VORNHALE_GAME");
+    if (folder == nullptr) {
+      ADD_FAILURE() << "VORNHALE_GAME names the game folder with the shipped world";
+      return;
+    }
     for (const char* name : {"world.tga", "objects"})
-      std::filesystem::copy_file(shippedData() / name, game.folder / "data" / name,
+      std::filesystem::copy_file(std::filesystem::path(folder) / "data" / name,
+                                 game.folder / "data" / name,
                                  std::filesystem::copy_options::overwrite_existing);
     started = loop.start();
   }
