@@ -27,7 +27,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick libosmesa6-dev
-  desktop-file-utils
+  desktop-file-utils ffmpeg
   debhelper lintian appstream man-db
 )
 if [ "$set_name" != desktop ]; then

@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "app/build_mode.h"
+#include "app/controls.h"
 #include "app/display.h"
 #include "app/game_state.h"
 #include "app/setup.h"
+#include "app/sound.h"
 #include "editor/editor.h"
 #include "platform/conversions.h"
 #include "platform/platform.h"
@@ -71,6 +73,14 @@ bool GameLoop::pass() {
   const bool fullScreenKey = !editorBuild && keyDown(key::F11);
   if (fullScreenKey && !fullScreenKeyHeld_) platform().toggleFullScreen();
   fullScreenKeyHeld_ = fullScreenKey;
+  // M too acts once for each press. Muting happens at the sound's output, so the steps, and
+  // every sound they start, run exactly as with the sound on.
+  const bool muteKey = gameKeyDown(key::M);
+  if (muteKey && !muteKeyHeld_) {
+    muted_ = !muted_;
+    muteSound(muted_);
+  }
+  muteKeyHeld_ = muteKey;
   return !keyDown(key::Escape);
 }
 

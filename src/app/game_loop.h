@@ -14,8 +14,9 @@ class GameLoop {
 
   // Start-up up to the first pass; false when Escape was already down and the loop is skipped.
   bool start();
-  // One pass: the steps that are due, one frame shown on the window, the swap, and F11 between
-  // full screen and window (game only). False when the loop ends.
+  // One pass: the steps that are due, one frame shown on the window, the swap, F11 between
+  // full screen and window (game only), and M muting and unmuting the sound. False when the
+  // loop ends.
   bool pass();
   // One fixed step of the story or of play.
   void step();
@@ -39,6 +40,8 @@ class GameLoop {
   SpriteSheet presszSheet;
 
  private:
-  // Whether F11 was down at the end of the last pass.
+  // Whether F11 and M were down at the end of the last pass.
   bool fullScreenKeyHeld_ = false;
+  bool muteKeyHeld_ = false;
+  bool muted_ = false;
 };

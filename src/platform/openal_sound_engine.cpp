@@ -15,9 +15,17 @@ namespace {
 
 // Footsteps, landings, the intro and a drone may all sound at once.
 constexpr int voiceCount = 32;
-// The output saturates; a quarter of full volume keeps overlapping sounds from clipping, as in
-// the desktop game.
-constexpr float masterGain = 0.25f;
+// The sounds are made at the levels they are played at, as in the desktop game. The browser's
+// output saturates and there is no limiter to put on it through OpenAL, so the whole mix is
+// turned down by 2.5 dB instead: the loudest overlap the game can make (a drone at its peak under
+// a hard landing, a footstep and a memory's collect sound) then peaks at -1 dB, as the desktop
+// limiter has it, and the rest of the mix sounds 2.5 dB softer than on the desktop.
+constexpr float masterGain = 0.75f;
+// Whether a voice is placed in space (an extension's setting, which the browser's OpenAL has but
+// its headers do not name). Left to itself a mono voice is placed, through the browser's panner,
+// which sounds it 3 dB softer on each side; unplaced, it sounds fully on both sides, as the
+// desktop mixer plays it.
+constexpr ALenum sourceSpatialize = 0x1214;
 
 // The decoder hands back its samples in memory from malloc.
 struct FreeSamples {
@@ -113,6 +121,7 @@ OpenAlSoundEngine::OpenAlSoundEngine() : impl_(std::make_unique<Impl>()) {
   for (const ALuint voice : impl.voices) {
     alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(voice, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcei(voice, sourceSpatialize, AL_FALSE);
   }
 }
 
@@ -149,6 +158,10 @@ void OpenAlSoundEngine::playSound(SoundSource source) {
   const auto place = std::find(impl.waiting.begin(), impl.waiting.end(), source);
   if (place != impl.waiting.end()) impl.waiting.erase(place);
   impl.waiting.push_front(source);
+}
+
+void OpenAlSoundEngine::setMuted(bool muted) {
+  if (impl_->context) alListenerf(AL_GAIN, muted ? 0.0f : masterGain);
 }
 
 void OpenAlSoundEngine::decodeNext() {

@@ -18,6 +18,7 @@ class OpenAlSoundEngine final : public SoundEngine {
 
   SoundSource addSoundSource(const std::string& fileName) override;
   void playSound(SoundSource source) override;
+  void setMuted(bool muted) override;
 
   // Decodes the next file waiting for its turn, and starts the plays that waited for it. The
   // loop calls it once after each frame.

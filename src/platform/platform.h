@@ -25,6 +25,7 @@ inline constexpr int F11 = 300;
 inline constexpr int A = 'A';
 inline constexpr int B = 'B';
 inline constexpr int H = 'H';
+inline constexpr int M = 'M';
 inline constexpr int R = 'R';
 inline constexpr int S = 'S';
 inline constexpr int Y = 'Y';

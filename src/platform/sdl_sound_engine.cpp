@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mix_limiter.h"
+
 namespace {
 
 constexpr int sampleRate = 44100;
@@ -24,9 +26,9 @@ constexpr int stereo = 2;
 constexpr int bufferSamples = 1024;
 // Footsteps, landings, the intro and a drone may all sound at once.
 constexpr int channels = 32;
-// The mix saturates without headroom; a quarter of full volume keeps overlapping sounds from
-// clipping.
-constexpr int masterVolume = MIX_MAX_VOLUME / 4;
+// The mixer adds sounds up in 16 bits and saturates without headroom; it mixes them turned down,
+// and the limiter on its output brings them back to their own levels.
+constexpr int masterVolume = MIX_MAX_VOLUME / MixLimiter::headroom;
 // How much decoded sound a worker makes between two looks at whether it should stop.
 constexpr int decodeBytes = 4096;
 constexpr int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
@@ -137,8 +139,15 @@ std::vector<Uint8> decodeFile(const std::string& fileName, const OutputFormat& o
   return samples;
 }
 
-// Opens the mixer's output and tells its format; a rate of 0 when no output could be opened.
-OutputFormat openOutput() {
+// The last stage of every buffer the mixer makes; it runs on the mixer's thread.
+void finishMix(void* limiter, Uint8* stream, int length) {
+  static_cast<MixLimiter*>(limiter)->process(
+      {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sixteenBits});
+}
+
+// Opens the mixer's output, puts the limiter on it and tells its format; a rate of 0 when no
+// output could be opened.
+OutputFormat openOutput(std::unique_ptr<MixLimiter>& limiter) {
   // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, leaving it
   // unstoppable from outside; the window's platform answers them itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -156,6 +165,10 @@ OutputFormat openOutput() {
 
   OutputFormat output;
   if (Mix_QuerySpec(&output.rate, &output.format, &output.channels) == 0) return {};
+  // The mixer keeps the sample format asked for and converts to the device's itself.
+  if (output.format != AUDIO_S16SYS || output.rate <= 0 || output.channels <= 0) return {};
+  limiter = std::make_unique<MixLimiter>(output.rate, output.channels);
+  Mix_SetPostMix(finishMix, limiter.get());
   // SDL fills its shared resampling and conversion tables on first use; fill them here, before
   // any worker converts, so that the workers only ever read them.
   const AudioStream warmUp = newStream(1, sampleRate / 2, output);
@@ -194,12 +207,16 @@ struct SdlSoundEngine::Impl {
   void awaitDecode(Source& source);
   Mix_Chunk* chunkOf(Source& source);
 
+  // Made with the output and used by the mixer's thread until the output is closed.
+  std::unique_ptr<MixLimiter> limiter;
   // Opening the output can take a tenth of a second (falling back from a missing sound card
   // waits for one of SDL's threads), so it runs beside the rest of start-up. Nothing calls into
   // SDL until it is done: the workers wait for it before their first decode, and the main
   // thread before its first play or at the end.
   std::shared_future<OutputFormat> output =
-      std::async(std::launch::async | std::launch::deferred, openOutput).share();
+      std::async(std::launch::async | std::launch::deferred, [this] {
+        return openOutput(limiter);
+      }).share();
   // Index = source number; only the main thread changes the list.
   std::vector<std::unique_ptr<Source>> sources;
 
@@ -293,4 +310,9 @@ void SdlSoundEngine::playSound(SoundSource source) {
   if (impl_->output.get().rate == 0) return;
   Mix_Chunk* chunk = impl_->chunkOf(*impl_->sources[static_cast<std::size_t>(source)]);
   if (chunk != nullptr) Mix_PlayChannel(-1, chunk, 0);
+}
+
+void SdlSoundEngine::setMuted(bool muted) {
+  if (impl_->output.get().rate == 0) return;
+  impl_->limiter->setMuted(muted);
 }

@@ -5,7 +5,8 @@
 
 #include "platform/sound_engine.h"
 
-// Sound through SDL_mixer; falls back to a silent output when there is no audio device.
+// Sound through SDL_mixer, finished by the limiter of mix_limiter.h, which also mutes it; falls
+// back to a silent output when there is no audio device.
 // The output is opened, and files are decoded as soon as they are added, on threads of the
 // engine's own, so that loading the sounds overlaps the rest of start-up; a play that comes
 // before its file's decode has finished waits for that one file. Every call into the mixer
@@ -20,6 +21,7 @@ class SdlSoundEngine final : public SoundEngine {
 
   SoundSource addSoundSource(const std::string& fileName) override;
   void playSound(SoundSource source) override;
+  void setMuted(bool muted) override;
 
  private:
   // The sources, their decodes and the worker threads, kept out of this header so that no

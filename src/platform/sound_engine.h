@@ -13,4 +13,8 @@ class SoundEngine {
   virtual SoundSource addSoundSource(const std::string& fileName) = 0;
   // Starts the sound once, not looped; returns at once and overlaps any other plays.
   virtual void playSound(SoundSource source) = 0;
+  // Silences everything the engine plays, or lets it be heard again, at the engine's output:
+  // plays start, overlap and end as before, unheard, so that muting changes nothing else. An
+  // engine that makes no sound has nothing to do.
+  virtual void setMuted(bool /*muted*/) {}
 };

@@ -17,7 +17,7 @@ static_assert(key::Down == GLFW_KEY_DOWN);
 static_assert(key::Up == GLFW_KEY_UP);
 static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
 static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
-              key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
+              key::M == GLFW_KEY_M && key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
 static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
               mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
 

@@ -8,8 +8,10 @@ one run: the in-process benchmarks (Google Benchmark, medians of repetitions), t
 programs in virtual X displays: on an 800 x 600 screen start-up against a bare window, CPU
 and peak memory of the game while it plays (also with the view drawn straight into the window),
 and the editor's live check; on 1920 x 1080 and 2560 x 1440 screens CPU on the story's first page
-and while playing, and the frames a second of play with the process held to two processors; then
-the play page in headless Chromium (tests/web/frame_rate.mjs), when the web pages are built.
+and while playing, and the frames a second of play with the process held to two processors; the loudness of the
+game's sound (tests/bench/loudness.py: a scripted minute of the real game and the loudest
+overlap, recorded through SDL's disk driver and measured with ffmpeg); then the play page in
+headless Chromium (tests/web/frame_rate.mjs), when the web pages are built.
 --quick runs everything briefly, to check that every program still runs; its figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
@@ -51,8 +53,10 @@ def parse_arguments():
 
 def settings(quick):
     if quick:
-        return dict(repetitions=2, min_time=0.01, launches=2, cpu_seconds=2.0, checks=2)
-    return dict(repetitions=9, min_time=0.5, launches=9, cpu_seconds=10.0, checks=9)
+        return dict(repetitions=2, min_time=0.01, launches=2, cpu_seconds=2.0, checks=2,
+                    sound_seconds=15.0)
+    return dict(repetitions=9, min_time=0.5, launches=9, cpu_seconds=10.0, checks=9,
+                sound_seconds=60.0)
 
 
 def program(build, name):
@@ -349,6 +353,18 @@ def measure_page(web, seconds):
     return json.loads(result.stdout.strip().splitlines()[-1])
 
 
+def measure_sound(build, game, seconds):
+    """The loudness figures of tests/bench/loudness.py, which records in displays of its own."""
+    result = subprocess.run([sys.executable, str(Path(__file__).with_name("loudness.py")),
+                             "--build", str(build), "--game", str(game), "--seconds",
+                             f"{seconds:g}", "--json"], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, timeout=900)
+    if result.returncode != 0:
+        raise Failure(f"loudness.py failed ({result.returncode}): "
+                      f"{result.stderr.strip().splitlines()[-1:]}")
+    return json.loads(result.stdout.strip().splitlines()[-1])
+
+
 def measure_live_check(build, game, display, checks):
     """The editor's live check in the real editor: milliseconds by the probe's line names."""
     result = subprocess.run([str(program(build, "vornhale_live_check_probe")), str(checks)],
@@ -419,6 +435,7 @@ def main():
                                                      options["cpu_seconds"], scratch)
             finally:
                 display.close()
+        sound = measure_sound(build, game, options["sound_seconds"])
         page = measure_page(args.web.resolve(), options["cpu_seconds"])
 
     hd, qhd = screens["1920x1080"], screens["2560x1440"]
@@ -490,6 +507,21 @@ def main():
         ("Longest editor pass while a check runs, and while none does",
          f"{check['longest pass while checking'] * 1e3:.1f} ms, "
          f"{check['longest pass otherwise'] * 1e3:.1f} ms", "", "", ""),
+    ]
+    minute, overlap = sound["minute"], sound["overlap"]
+    rows += [
+        (f"Sound: integrated loudness of the scripted run ({minute['seconds']:.0f} s, story into "
+         "running and jumping)", f"{minute['loudness']:.1f} LUFS", "-18 LUFS +- 2", "",
+         verdict(-20.0 <= minute["loudness"] <= -16.0)),
+        ("... its true peak, and its clipped samples",
+         f"{minute['truePeak']:.1f} dBTP, {minute['clipped']}", "<= -1 dBTP, 0", "",
+         verdict(minute["truePeak"] <= -1.0, minute["clipped"] == 0)),
+        ("Sound: loudest overlap (a drone at its peak, a hard landing, a footstep, a collect "
+         f"sound), true peak and clipped samples, over {overlap['drone']}",
+         f"{overlap['truePeak']:.1f} dBTP, {overlap['clipped']}", "<= -1 dBTP, 0", "",
+         verdict(overlap["truePeak"] <= -1.0, overlap["clipped"] == 0)),
+        ("... clipped samples over all six drones", f"{overlap['clippedAll']}", "0", "",
+         verdict(overlap["clippedAll"] == 0)),
     ]
     if page is None:
         rows.append(("Play page (headless Chromium, SwiftShader)", "pages not built", "", "", ""))

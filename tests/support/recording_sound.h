@@ -12,6 +12,8 @@ class RecordingSoundEngine final : public SoundEngine {
   struct Log {
     std::vector<std::string> added;
     std::vector<SoundSource> played;
+    // Every call of setMuted, in order.
+    std::vector<bool> muted;
   };
 
   explicit RecordingSoundEngine(Log& log) : log_(log) {}
@@ -21,6 +23,7 @@ class RecordingSoundEngine final : public SoundEngine {
     return static_cast<SoundSource>(log_.added.size() - 1);
   }
   void playSound(SoundSource source) override { log_.played.push_back(source); }
+  void setMuted(bool muted) override { log_.muted.push_back(muted); }
 
  private:
   Log& log_;

@@ -29,12 +29,24 @@ constexpr double rate = 44100.0;
 constexpr double droneRate = 22050.0;
 constexpr float effectQuality = 0.2f;
 constexpr float musicQuality = 0.3f;
-// Effects sit near -6 dBFS; footsteps a little below, since they repeat all through play. The
-// drones run under everything else and stay well below.
+// The levels, chosen for someone who plays with headphones. Played as they are written, a minute
+// from the story into running and jumping measures about -18 LUFS, the usual level of a game's
+// mix (EBU R 128); the desktop game's limiter catches the rare overlaps that would go past its
+// ceiling. The music is set by its loudness, as a loudness meter measures it: the opening at -19
+// LUFS, so that it rises out of the dark no louder than the play that follows; the two chapter
+// openings at -18.5; the last memory's blow at -20, its deep bell felt more than heard; the
+// drones at -21.5, under the figure's own sounds, which they accompany for half a minute at a
+// time. No music peaks above -3 dBFS. The effects are too short for a loudness meter and are set
+// by their peaks: the landing a little louder than the jump and the collect sound, the footsteps
+// a little softer, since they repeat all through play.
 constexpr double effectPeakDb = -6.0;
-constexpr double footstepPeakDb = -7.0;
-constexpr double stingPeakDb = -7.0;
-constexpr double dronePeakDb = -12.0;
+constexpr double landingPeakDb = -5.0;
+constexpr double footstepPeakDb = -6.5;
+constexpr double musicPeakDb = -3.0;
+constexpr double openingLufs = -19.0;
+constexpr double chapterLufs = -18.5;
+constexpr double lastMemoryLufs = -20.0;
+constexpr double droneLufs = -21.5;
 
 std::size_t framesFor(double seconds) {
   return static_cast<std::size_t>(seconds * rate);
@@ -56,12 +68,12 @@ Recording finishMono(std::string file, std::vector<float> samples, double peakDb
   return {std::move(file), 1, rate, effectQuality, std::move(samples)};
 }
 
-Recording finishStereo(std::string file, Stereo sound, double peakDb, double fadeOut) {
+Recording finishStereo(std::string file, Stereo sound, double lufs, double fadeOut) {
   for (auto* side : {&sound.left, &sound.right}) {
     synth::removeDc(*side, sound.rate);
     synth::fadeEnds(*side, sound.rate, 0.005, fadeOut);
   }
-  synth::scaleToPeak({&sound.left, &sound.right}, peakDb);
+  synth::scaleToLoudness({&sound.left, &sound.right}, sound.rate, lufs, musicPeakDb);
   return {std::move(file), 2, sound.rate, musicQuality, synth::interleave(sound)};
 }
 
@@ -281,7 +293,7 @@ Recording landing() {
                     1.4f * whumpFall.next() * whump.process(grain).band) +
            0.6f * sand.process(spray[i]).band;
   }
-  return finishMono("step3.ogg", std::move(s), effectPeakDb);
+  return finishMono("step3.ogg", std::move(s), landingPeakDb);
 }
 
 // Collecting a memory: an icy crackle, then three glass chimes rising in quick succession.
@@ -355,7 +367,7 @@ Recording fromDarkness() {
       [](double t) { return 0.22 * swell(t, 1.0, 8.0, 25.0, 8.0) * slowWave(t, 4.3, 0.2); });
 
   addReverb(out, 0.85, 0.5, 0.5);
-  return finishStereo("fromdarkness.ogg", std::move(out), stingPeakDb, 1.0);
+  return finishStereo("fromdarkness.ogg", std::move(out), openingLufs, 1.0);
 }
 
 // The second chapter opens: a warm chord and a rising arpeggio of small bells, in a wide room.
@@ -387,7 +399,7 @@ Recording space() {
   mix(out, air, [](double t) { return 0.06 * swell(t, 0.0, 2.5, 7.5, 5.0); });
 
   addReverb(out, 0.8, 0.4, 0.7);
-  return finishStereo("space.ogg", std::move(out), stingPeakDb, 1.0);
+  return finishStereo("space.ogg", std::move(out), chapterLufs, 1.0);
 }
 
 // Halfway through the memories: a breathing flute line climbs in fifths over an open chord, and
@@ -447,7 +459,7 @@ Recording space2() {
   }
 
   addReverb(out, 0.85, 0.3, 0.8);
-  return finishStereo("space2.ogg", std::move(out), stingPeakDb, 1.0);
+  return finishStereo("space2.ogg", std::move(out), chapterLufs, 1.0);
 }
 
 // The last memory: a deep blow, a low cluster closing in, and a bell tolling ever lower.
@@ -494,7 +506,7 @@ Recording doom() {
   addStruck(out, 6.8, noteHz(38), 0.2, 2.4, 0.5, lowBell, 0.4);
 
   addReverb(out, 0.9, 0.75, 0.6);
-  return finishStereo("doom.ogg", std::move(out), effectPeakDb, 1.5);
+  return finishStereo("doom.ogg", std::move(out), lastMemoryLufs, 1.5);
 }
 
 // Drone one: a low chord of sawtooths breathing under a slowly moving filter, with desert wind.
@@ -522,7 +534,7 @@ Recording droneDuneWind() {
     out.right[i] += gust * right.process(wind.right[i]).band;
   }
   addReverb(out, 0.7, 0.5, 0.4);
-  return finishStereo("drone1.ogg", std::move(out), dronePeakDb, 0.5);
+  return finishStereo("drone1.ogg", std::move(out), droneLufs, 0.5);
 }
 
 // Drone two: the harmonics of one low note, each glowing and fading on its own slow cycle.
@@ -558,7 +570,7 @@ Recording droneGlass() {
     }
   }
   addReverb(out, 0.85, 0.3, 0.6);
-  return finishStereo("drone2.ogg", std::move(out), dronePeakDb, 0.5);
+  return finishStereo("drone2.ogg", std::move(out), droneLufs, 0.5);
 }
 
 // Drone three: the deepest, two low tones beating slowly, a growl that opens and closes, and a
@@ -595,7 +607,7 @@ Recording droneDeep() {
   mix(out, growl);
   addPad(out, {56, 12.0, 8.0, 30.0, 8.0, 0.05}, 0.001, Wave::Hollow);
   addReverb(out, 0.6, 0.8, 0.35);
-  return finishStereo("drone3.ogg", std::move(out), dronePeakDb, 0.5);
+  return finishStereo("drone3.ogg", std::move(out), droneLufs, 0.5);
 }
 
 // Drone four: a far-off choir, sawtooths sung through vowel formants that drift from "ah" to "oo".
@@ -642,7 +654,7 @@ Recording droneVoices() {
     for (std::size_t i = 0; i < frames; ++i)
       (*side)[i] *= static_cast<float>(swell(out.timeAt(i), 0.0, 9.0, length, 10.0));
   addReverb(out, 0.88, 0.4, 0.7);
-  return finishStereo("drone4.ogg", std::move(out), dronePeakDb, 0.5);
+  return finishStereo("drone4.ogg", std::move(out), droneLufs, 0.5);
 }
 
 // Drone five: a quiet open fifth under sparse night bells in a long echoing space.
@@ -672,7 +684,7 @@ Recording droneNightBells() {
               softGlass);
   }
   addReverb(out, 0.92, 0.45, 0.8);
-  return finishStereo("drone5.ogg", std::move(out), dronePeakDb, 0.5);
+  return finishStereo("drone5.ogg", std::move(out), droneLufs, 0.5);
 }
 
 // Drone six: hollow reed tones that swell and ebb like slow breathing, with a breath of air on top.
@@ -697,7 +709,7 @@ Recording droneHollowBreath() {
     out.right[i] = static_cast<float>(breath) * out.right[i] + subTone + airLevel * air.right[i];
   }
   addReverb(out, 0.75, 0.55, 0.5);
-  return finishStereo("drone6.ogg", std::move(out), dronePeakDb, 0.5);
+  return finishStereo("drone6.ogg", std::move(out), droneLufs, 0.5);
 }
 
 }  // namespace

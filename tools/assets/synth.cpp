@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace synth {
 
@@ -222,6 +224,107 @@ void scaleToPeak(const std::vector<std::vector<float>*>& channels, double peakDb
     for (const float s : *channel) peak = std::max(peak, std::abs(s));
   if (peak <= 0.0f) return;
   const float gain = static_cast<float>(std::pow(10.0, peakDb / 20.0) / peak);
+  for (auto* channel : channels)
+    for (float& s : *channel) s *= gain;
+}
+
+namespace {
+
+// A second-order filter section, run once over a whole signal.
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  std::vector<double> run(const std::vector<double>& x) const {
+    std::vector<double> y(x.size());
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      y[i] = b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1;
+      x1 = x[i];
+      y2 = y1;
+      y1 = y[i];
+    }
+    return y;
+  }
+};
+
+// The weighting that loudness is measured through: a shelf that lifts the treble by 4 dB, as the
+// head does, and a high-pass that leaves out the lowest rumble. Made for any rate from the
+// filters' own corner frequencies and Q.
+std::vector<double> kWeighted(const std::vector<float>& samples, double sampleRate) {
+  const double gainDb = 3.99984385397;
+  const double shelfQ = 0.7071752369554193;
+  const double shelfHz = 1681.9744509555319;
+  const double a = std::pow(10.0, gainDb / 40.0);
+  double w = 2.0 * std::numbers::pi * shelfHz / sampleRate;
+  double alpha = std::sin(w) / (2.0 * shelfQ);
+  double c = std::cos(w);
+  const double shelfA0 = (a + 1.0) - (a - 1.0) * c + 2.0 * std::sqrt(a) * alpha;
+  const Biquad shelf{a * ((a + 1.0) + (a - 1.0) * c + 2.0 * std::sqrt(a) * alpha) / shelfA0,
+                     -2.0 * a * ((a - 1.0) + (a + 1.0) * c) / shelfA0,
+                     a * ((a + 1.0) + (a - 1.0) * c - 2.0 * std::sqrt(a) * alpha) / shelfA0,
+                     2.0 * ((a - 1.0) - (a + 1.0) * c) / shelfA0,
+                     ((a + 1.0) - (a - 1.0) * c - 2.0 * std::sqrt(a) * alpha) / shelfA0};
+  const double highPassQ = 0.5003270373238773;
+  const double highPassHz = 38.13547087602444;
+  w = 2.0 * std::numbers::pi * highPassHz / sampleRate;
+  alpha = std::sin(w) / (2.0 * highPassQ);
+  c = std::cos(w);
+  const double highPassA0 = 1.0 + alpha;
+  const Biquad highPass{(1.0 + c) / 2.0 / highPassA0, -(1.0 + c) / highPassA0,
+                        (1.0 + c) / 2.0 / highPassA0, -2.0 * c / highPassA0,
+                        (1.0 - alpha) / highPassA0};
+  return highPass.run(shelf.run(std::vector<double>(samples.begin(), samples.end())));
+}
+
+double loudnessOf(double meanSquare) {
+  return -0.691 + 10.0 * std::log10(meanSquare);
+}
+
+}  // namespace
+
+double integratedLoudness(const std::vector<const std::vector<float>*>& channels,
+                          double sampleRate) {
+  std::vector<std::vector<double>> weighted;
+  weighted.reserve(channels.size());
+  for (const auto* channel : channels) weighted.push_back(kWeighted(*channel, sampleRate));
+  const std::size_t frames = weighted.empty() ? 0 : weighted.front().size();
+  // Blocks of 400 ms, each starting 100 ms after the last; the power of the channels adds up.
+  const std::size_t block = samplesFor(0.4, sampleRate);
+  const std::size_t hop = samplesFor(0.1, sampleRate);
+  std::vector<double> blockPowers;
+  for (std::size_t start = 0; block > 0 && start + block <= frames; start += hop) {
+    double power = 0.0;
+    for (const auto& channel : weighted)
+      for (std::size_t i = start; i < start + block; ++i) power += channel[i] * channel[i];
+    blockPowers.push_back(power / static_cast<double>(block));
+  }
+  // Silence and the quiet ends are left out: blocks below -70 LUFS, then those more than 10 LU
+  // below the loudness of the rest.
+  const auto gatedMean = [&blockPowers](double gateLufs) {
+    double sum = 0.0;
+    int count = 0;
+    for (const double power : blockPowers)
+      if (power > 0.0 && loudnessOf(power) > gateLufs) {
+        sum += power;
+        ++count;
+      }
+    return count > 0 ? sum / count : 0.0;
+  };
+  const double ungated = gatedMean(-70.0);
+  if (ungated <= 0.0) return -std::numeric_limits<double>::infinity();
+  return loudnessOf(gatedMean(loudnessOf(ungated) - 10.0));
+}
+
+void scaleToLoudness(const std::vector<std::vector<float>*>& channels, double sampleRate,
+                     double lufs, double peakDb) {
+  const std::vector<const std::vector<float>*> measured(channels.begin(), channels.end());
+  const double now = integratedLoudness(measured, sampleRate);
+  if (!std::isfinite(now)) return;
+  float peak = 0.0f;
+  for (const auto* channel : channels)
+    for (const float s : *channel) peak = std::max(peak, std::abs(s));
+  const double gainDb = std::min(lufs - now, peakDb - 20.0 * std::log10(peak));
+  const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
   for (auto* channel : channels)
     for (float& s : *channel) s *= gain;
 }

@@ -194,6 +194,15 @@ void fadeEnds(std::vector<float>& samples, double sampleRate, double fadeInSecon
               double fadeOutSeconds);
 // Scales so the largest absolute sample of all the given channels sits at peakDb (dBFS).
 void scaleToPeak(const std::vector<std::vector<float>*>& channels, double peakDb);
+// The integrated loudness of a sound in LUFS, as a loudness meter measures a programme (the
+// K-weighting and the gating of EBU R 128): its channels played side by side. Minus infinity for
+// silence, or a sound shorter than one 400 ms block.
+double integratedLoudness(const std::vector<const std::vector<float>*>& channels,
+                          double sampleRate);
+// Scales so the sound measures `lufs`, or less where that would put its largest sample above
+// peakDb (dBFS).
+void scaleToLoudness(const std::vector<std::vector<float>*>& channels, double sampleRate,
+                     double lufs, double peakDb);
 std::vector<float> interleave(const Stereo& stereo);
 
 }  // namespace synth
