@@ -50,7 +50,8 @@ float MixLimiter::windowMinimum(float wanted) {
 void MixLimiter::processFrame(std::int16_t* frame) {
   constexpr float toFullScale = static_cast<float>(headroom) / fullScale;
   float peak = 0.0f;
-  for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::abs(frame[c] * toFullScale));
+  for (int c = 0; c < channels_; ++c)
+    peak = std::max(peak, std::abs(static_cast<float>(frame[c]) * toFullScale));
   const float wanted = peak > ceiling_ ? ceiling_ / peak : 1.0f;
 
   // The gain falls at once to what the coming frames need, and rises back slowly; averaged over
@@ -72,7 +73,7 @@ void MixLimiter::processFrame(std::int16_t* frame) {
 
   const float scale = gain * muteGain_ * fullScale;
   for (int c = 0; c < channels_; ++c) {
-    float out = frame[c] * toFullScale;
+    float out = static_cast<float>(frame[c]) * toFullScale;
     if (!delayed_.empty()) {
       float& held = delayed_[delayAt_ + static_cast<std::size_t>(c)];
       std::swap(out, held);

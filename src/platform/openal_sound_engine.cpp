@@ -25,7 +25,7 @@ constexpr float masterGain = 0.75f;
 // its headers do not name). Left to itself a mono voice is placed, through the browser's panner,
 // which sounds it 3 dB softer on each side; unplaced, it sounds fully on both sides, as the
 // desktop mixer plays it.
-constexpr ALenum sourceSpatialize = 0x1214;
+constexpr ALenum spatializeParameter = 0x1214;
 
 // The decoder hands back its samples in memory from malloc.
 struct FreeSamples {
@@ -121,7 +121,7 @@ OpenAlSoundEngine::OpenAlSoundEngine() : impl_(std::make_unique<Impl>()) {
   for (const ALuint voice : impl.voices) {
     alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(voice, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcei(voice, sourceSpatialize, AL_FALSE);
+    alSourcei(voice, spatializeParameter, AL_FALSE);
   }
 }
 

@@ -154,7 +154,7 @@ TEST(Mute, SilencesTheOutputWhileThePlaysGoOn) {
   // Heard again from the next buffers on, neither softer nor louder than the file (whose
   // peaks the encoding has made to differ a little from one moment to the next).
   const int heard = peakOf(samples, unmuted + rate / 4, unmuted + rate);
-  EXPECT_NEAR(heard, peakOf(decoded), peakOf(decoded) / 100);
+  EXPECT_NEAR(heard, peakOf(decoded), peakOf(decoded) / 100.0);
 }
 
 // A test signal for the limiter: interleaved stereo at the mixer's level, that is turned down

@@ -235,7 +235,10 @@ struct Biquad {
   double b0, b1, b2, a1, a2;
   std::vector<double> run(const std::vector<double>& x) const {
     std::vector<double> y(x.size());
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double y1 = 0.0;
+    double y2 = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
       y[i] = b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
       x2 = x1;
