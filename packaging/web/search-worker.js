@@ -35,6 +35,9 @@ self.Module = {
   onAbort: (reason) => postMessage({failed: `the search stopped: ${reason}`}),
 };
 
+// A program that could not load rejects its loading as well; onAbort has told the page already.
+self.addEventListener('unhandledrejection', (event) => event.preventDefault());
+
 self.onmessage = (event) => {
   if (ready) {
     answer(event.data);
