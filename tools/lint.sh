@@ -71,7 +71,8 @@ if web_sysroot:
            f" -I{root}/src -isystem /usr/include/stb -include {root}/src/platform/web_bit_cast.h"
            " -DVORNHALE_EDITOR=1 -DSTB_VORBIS_HEADER_ONLY")
     for name in ["src/platform/web_platform.cpp", "src/platform/openal_sound_engine.cpp",
-                 "src/app/web_main.cpp", "src/editor/page_search.cpp"]:
+                 "src/app/web_main.cpp", "src/app/web_search_worker.cpp",
+                 "src/editor/worker_search.cpp"]:
         path = root / name
         entries.append({"directory": str(root), "command": f"{web} -c {path}", "file": str(path)})
 json.dump(entries, open(target, "w"), indent=1)

@@ -4,7 +4,9 @@
 #   tools/serve-web.sh [PORT]      then open http://127.0.0.1:PORT/ (PORT 8000 unless given)
 #
 # The pages ship the pictures and sounds that the desktop build makes, so that is built first
-# (its programs are not). The finished pages are in build-web/web, ready for any static host.
+# (its programs are not). The finished pages are in build-web/web, ready for any static host:
+# every file there is served as it is, the editor's search worker and its program among them,
+# with no special headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port=${1:-8000}

@@ -317,7 +317,9 @@ void stepLiveCheck() {
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
-  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), editor.reachability));
+  const bool searchFailed = editor.liveCheck && editor.liveCheck->failed();
+  drawStatusLines(*editor.font,
+                  editor.status.lines(editor.recovery.found(), editor.reachability, searchFailed));
   if (editor.reachability)
     drawUnreachableMarks(*editor.font, *editor.reachability, gameState.player.x,
                          gameState.player.y);

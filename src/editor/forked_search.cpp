@@ -10,12 +10,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "app/game_state.h"
-#include "world/tile_map.h"
+#include "editor/search_request.h"
 
 namespace {
 
@@ -23,110 +23,6 @@ namespace {
 constexpr int searchNiceness = 10;
 // A snapshot fits into a pipe this large at once, whatever its codes.
 constexpr int requestPipeSize = 1 << 20;
-
-// A request: this record, then the tile map's cells, one byte each when every code fits in one
-// (as every code the game makes does), four otherwise. Both ends are the same program, so the
-// record goes as it lies in memory.
-struct RequestHead {
-  std::uint64_t ticket = 0;
-  std::array<double, 4> forces{};
-  std::array<double, 4> startAndBird{};
-  std::array<double, 20> memories{};
-  std::uint64_t cells = 0;
-  std::uint64_t bytesPerCell = 1;
-};
-
-// The findings, as a worker writes them to the server and the server to the editor: the
-// ticket, 1 if the search finished, then one 0 or 1 for each memory and one for the perch.
-constexpr std::size_t findingsLength = 8 + 1 + 10 + 1;
-using Findings = std::array<std::uint8_t, findingsLength>;
-
-std::string encodeRequest(const WorldSnapshot& world, std::uint64_t ticket) {
-  RequestHead head;
-  head.ticket = ticket;
-  head.forces = {world.gravity, world.airDrag, world.airDensity, world.groundGrip};
-  head.startAndBird = {world.start.x, world.start.y, world.loveBird.x, world.loveBird.y};
-  for (std::size_t k = 0; k < world.memories.size(); ++k) {
-    head.memories[2 * k] = world.memories[k].x;
-    head.memories[2 * k + 1] = world.memories[k].y;
-  }
-  head.cells = world.tileMap.size();
-  std::string bytes(sizeof head + head.cells, '\0');
-  // One pass that narrows every code and notes whether any did not fit.
-  std::int32_t outside = 0;
-  char* const cells = bytes.data() + sizeof head;
-  for (std::size_t k = 0; k < head.cells; ++k) {
-    const std::int32_t code = world.tileMap[k];
-    outside |= code & ~0xFF;
-    cells[k] = static_cast<char>(code);
-  }
-  if (outside != 0) {
-    head.bytesPerCell = sizeof(std::int32_t);
-    bytes.resize(sizeof head + head.cells * sizeof(std::int32_t));
-    std::memcpy(bytes.data() + sizeof head, world.tileMap.data(),
-                head.cells * sizeof(std::int32_t));
-  }
-  std::memcpy(bytes.data(), &head, sizeof head);
-  return bytes;
-}
-
-// Takes a whole request off the front of the bytes, if there is one.
-std::optional<std::pair<std::uint64_t, WorldSnapshot>> takeRequest(std::string& bytes) {
-  RequestHead head;
-  if (bytes.size() < sizeof head) return std::nullopt;
-  std::memcpy(&head, bytes.data(), sizeof head);
-  // The editor sends no larger map; a larger count is no request of the editor's.
-  if (head.cells > static_cast<std::uint64_t>(worldSize) * worldSize ||
-      (head.bytesPerCell != 1 && head.bytesPerCell != sizeof(std::int32_t)))
-    _exit(1);
-  const std::size_t length = sizeof head + head.cells * head.bytesPerCell;
-  if (bytes.size() < length) return std::nullopt;
-  WorldSnapshot world;
-  world.tileMap.resize(head.cells);
-  const char* const cells = bytes.data() + sizeof head;
-  if (head.bytesPerCell == 1)
-    for (std::size_t k = 0; k < head.cells; ++k)
-      world.tileMap[k] = static_cast<std::uint8_t>(cells[k]);
-  else
-    std::memcpy(world.tileMap.data(), cells, head.cells * sizeof(std::int32_t));
-  world.gravity = head.forces[0];
-  world.airDrag = head.forces[1];
-  world.airDensity = head.forces[2];
-  world.groundGrip = head.forces[3];
-  world.start = {head.startAndBird[0], head.startAndBird[1]};
-  world.loveBird = {head.startAndBird[2], head.startAndBird[3]};
-  for (std::size_t k = 0; k < world.memories.size(); ++k)
-    world.memories[k] = {head.memories[2 * k], head.memories[2 * k + 1]};
-  bytes.erase(0, length);
-  return std::pair{head.ticket, std::move(world)};
-}
-
-Findings encodeFindings(std::uint64_t ticket, const std::optional<Reachability>& found) {
-  Findings bytes{};
-  std::memcpy(bytes.data(), &ticket, sizeof ticket);
-  bytes[8] = found ? 1 : 0;
-  if (found) {
-    for (std::size_t k = 0; k < found->memories.size(); ++k)
-      bytes[9 + k] = found->memories[k] ? 1 : 0;
-    bytes[19] = found->loveBird ? 1 : 0;
-  }
-  return bytes;
-}
-
-SearchEnd decodeFindings(const Findings& bytes) {
-  SearchEnd end;
-  std::memcpy(&end.ticket, bytes.data(), sizeof end.ticket);
-  if (bytes[8] != 1) return end;
-  Reachability found;
-  for (std::size_t k = 0; k < found.memories.size(); ++k) {
-    if (bytes[9 + k] > 1) return end;
-    found.memories[k] = bytes[9 + k] == 1;
-  }
-  if (bytes[19] > 1) return end;
-  found.loveBird = bytes[19] == 1;
-  end.found = found;
-  return end;
-}
 
 bool writeAll(int pipe, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
@@ -211,11 +107,15 @@ void leaveTheEditorAlone(pid_t parent) {
         if (worker) endWorker();
         _exit(0);
       }
-      while (auto request = takeRequest(received)) {
+      for (;;) {
+        // Only the editor writes to the pipe; anything else ends the server.
+        if (requestFront(received) == RequestFront::Foreign) _exit(1);
+        std::optional<SearchRequest> request = takeRequest(received);
+        if (!request) break;
         if (worker) endWorker();
         std::array<int, 2> ends{};
         if (pipe2(ends.data(), O_CLOEXEC) != 0) {
-          report(request->first, std::nullopt);
+          report(request->ticket, std::nullopt);
           continue;
         }
         const pid_t pid = fork();
@@ -223,16 +123,16 @@ void leaveTheEditorAlone(pid_t parent) {
           close(ends[0]);
           close(requests);
           close(findings);
-          searchSnapshot(request->second, request->first, ends[1], server);
+          searchSnapshot(request->world, request->ticket, ends[1], server);
         }
         close(ends[1]);
         if (pid < 0) {
           close(ends[0]);
-          report(request->first, std::nullopt);
+          report(request->ticket, std::nullopt);
           continue;
         }
         fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        worker = Worker{pid, ends[0], request->first, {}};
+        worker = Worker{pid, ends[0], request->ticket, {}};
       }
     }
     if (worker && ready[1].revents != 0 && !readAvailable(worker->pipe, worker->received)) {
@@ -240,12 +140,9 @@ void leaveTheEditorAlone(pid_t parent) {
       waitpid(worker->pid, &status, 0);
       const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       std::optional<Reachability> found;
-      if (exitedWell && worker->received.size() == findingsLength) {
-        Findings bytes{};
-        std::memcpy(bytes.data(), worker->received.data(), bytes.size());
-        const SearchEnd end = decodeFindings(bytes);
-        if (end.ticket == worker->ticket) found = end.found;
-      }
+      if (const std::optional<SearchEnd> end = decodeFindings(worker->received);
+          exitedWell && end && end->ticket == worker->ticket)
+        found = end->found;
       report(worker->ticket, found);
       close(worker->pipe);
       worker.reset();
@@ -372,12 +269,15 @@ std::optional<SearchEnd> ForkedSearch::poll() {
       server_->closed = !readAvailable(server_->findings, server_->received);
   }
   if (server_ && server_->received.size() >= findingsLength) {
-    Findings bytes{};
-    std::memcpy(bytes.data(), server_->received.data(), bytes.size());
-    server_->received.erase(0, bytes.size());
-    const SearchEnd end = decodeFindings(bytes);
-    if (owed_ == end.ticket) owed_.reset();
-    return end;
+    const std::optional<SearchEnd> end =
+        decodeFindings(std::string_view(server_->received).substr(0, findingsLength));
+    server_->received.erase(0, findingsLength);
+    if (end) {
+      if (owed_ == end->ticket) owed_.reset();
+      return end;
+    }
+    // Only the server writes findings; bytes that are none mean it is broken.
+    dropServer();
   }
   // A server that is gone, or stuck on one search, is replaced at the next request.
   if (server_ &&

@@ -13,8 +13,8 @@ struct SearchEnd {
   std::optional<Reachability> found;
 };
 
-// Runs the live check's searches out of the editor's way: in another process, or in slices
-// between frames where there is no other process.
+// Runs the live check's searches out of the editor's way: in another process on the desktop, in
+// a web worker in the browser.
 class SearchRunner {
  public:
   virtual ~SearchRunner() = default;
@@ -27,5 +27,5 @@ class SearchRunner {
 };
 
 // The runner of this build of the editor, defined with it: the desktop's forks a child process
-// for each search (forked_search.cpp).
+// for each search (forked_search.cpp), the web page's posts each to a worker (worker_search.cpp).
 std::unique_ptr<SearchRunner> backgroundSearchRunner();

@@ -59,11 +59,15 @@ void StatusLine::step(const StatusFacts& facts) {
 }
 
 std::vector<std::string> StatusLine::lines(bool recoveryFound,
-                                           const std::optional<Reachability>& reachability) const {
+                                           const std::optional<Reachability>& reachability,
+                                           bool searchFailed) const {
   std::vector<std::string> result;
   if (recoveryFound && !noticeDismissed_) result.emplace_back(recoveryNotice);
   // The place of the live level search's findings.
-  if (reachability) result.push_back(reachabilityText(*reachability));
+  if (reachability)
+    result.push_back(reachabilityText(*reachability));
+  else if (searchFailed)
+    result.emplace_back(searchFailedText);
   result.push_back(savedText(facts_.unsaved, outcome_));
   result.push_back(pointerText(facts_));
   return result;

@@ -40,9 +40,11 @@ class StatusLine {
   // One step: keeps the facts and counts the outcome's time down.
   void step(const StatusFacts& facts);
 
-  // The lines, top to bottom. recoveryFound: an earlier run's unsaved edits wait to be loaded.
+  // The lines, top to bottom. recoveryFound: an earlier run's unsaved edits wait to be loaded;
+  // searchFailed: the newest check ended without findings.
   std::vector<std::string> lines(bool recoveryFound,
-                                 const std::optional<Reachability>& reachability) const;
+                                 const std::optional<Reachability>& reachability,
+                                 bool searchFailed) const;
 
  private:
   bool shown_ = false;
@@ -57,6 +59,8 @@ std::string positionText(double x, double y);
 std::string pointerText(const StatusFacts& facts);
 std::string savedText(bool unsaved, const std::string& outcome);
 std::string reachabilityText(const Reachability& reachability);
+inline constexpr const char* searchFailedText =
+    "reachability unknown: the level search could not run";
 inline constexpr const char* recoveryNotice =
     "Unsaved edits found: Ctrl+R loads them, H hides this";
 

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "editor/forked_search.h"
+#include "editor/search_request.h"
 #include "editor/world_snapshot.h"
 #include "editor_fixture.h"
+#include "level/key_platform.h"
 #include "play_field.h"
 #include "scripted_search_runner.h"
 
@@ -359,6 +361,29 @@ TEST_F(LiveCheckTest, FindsOnTheCallingThreadAndPutsTheGamesWorldBack) {
   Reachability expected = allBut3();
   expected.memories[0] = false;
   EXPECT_EQ(describe(findReachable(snapshot())), describe(expected));
+}
+
+// The web editor searches in a worker: a program of its own, whose game state is its own and
+// fresh, and which gets nothing of the editor's but the request's bytes. So none of what the
+// search reads may come from anywhere else.
+TEST_F(LiveCheckTest, FindsFromTheRequestAloneInAGameStateOfItsOwn) {
+  wallInMemory3(true);
+  const std::string request = encodeRequest(snapshot(), 7);
+  ASSERT_EQ(describe(findReachable(snapshot())), describe(allBut3()));
+
+  gameState = GameState{};
+  // Where the worker's state would differ from the snapshot, it differs as much as it can.
+  gameState.tileMap.assign(static_cast<std::size_t>(worldSize) * worldSize, Rock);
+  gameState.gravity = 9.0;
+  for (Memory& memory : gameState.memories) memory = Memory(-500.0, -500.0);
+  gameState.loveBird = LoveBird(-500.0, -500.0);
+  level::KeyPlatform idle;
+  usePlatform(idle);
+  const std::optional<SearchRequest> decoded = decodeRequest(request);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->ticket, 7u);
+  EXPECT_EQ(describe(findReachable(decoded->world)), describe(allBut3()));
+  usePlatform(game.platform);
 }
 
 }  // namespace

@@ -106,14 +106,17 @@ TEST(StatusText, TheLinesRunFromTheNoticeToTheCellUnderThePointer) {
   line.step(facts(1, 2, Empty, Empty, 3, 4, true));
   line.report("Saved");
   const std::string pointer = "row 1 column 2: empty | brush empty | flying at 3, 4";
-  EXPECT_EQ(line.lines(false, std::nullopt),
+  EXPECT_EQ(line.lines(false, std::nullopt, false),
             (std::vector<std::string>{"no unsaved edits | Saved", pointer}));
-  EXPECT_EQ(line.lines(true, reachableBut({4}, true)),
+  EXPECT_EQ(line.lines(true, reachableBut({4}, true), false),
             (std::vector<std::string>{recoveryNotice, "memory 5 not reachable, love bird reachable",
                                       "no unsaved edits | Saved", pointer}));
+  // A check that could not run says so where its findings would stand.
+  EXPECT_EQ(line.lines(false, std::nullopt, true),
+            (std::vector<std::string>{searchFailedText, "no unsaved edits | Saved", pointer}));
   line.toggle();  // hiding dismisses the notice
   line.toggle();
-  EXPECT_EQ(line.lines(true, std::nullopt).front(), "no unsaved edits | Saved");
+  EXPECT_EQ(line.lines(true, std::nullopt, false).front(), "no unsaved edits | Saved");
 }
 
 TEST(StatusText, ASavesOutcomeShowsForThreeSeconds) {
@@ -121,12 +124,12 @@ TEST(StatusText, ASavesOutcomeShowsForThreeSeconds) {
   line.start(false);
   line.report("Saved");
   for (int k = 1; k < StatusLine::outcomeSteps; ++k) line.step({});
-  EXPECT_EQ(line.lines(false, std::nullopt).front(), "no unsaved edits | Saved");
+  EXPECT_EQ(line.lines(false, std::nullopt, false).front(), "no unsaved edits | Saved");
   line.step({});
-  EXPECT_EQ(line.lines(false, std::nullopt).front(), "no unsaved edits");
+  EXPECT_EQ(line.lines(false, std::nullopt, false).front(), "no unsaved edits");
   line.report("FAILED: data: Not a directory");
   line.step({});
-  EXPECT_EQ(line.lines(false, std::nullopt).front(),
+  EXPECT_EQ(line.lines(false, std::nullopt, false).front(),
             "no unsaved edits | FAILED: data: Not a directory");
 }
 
@@ -368,10 +371,16 @@ TEST_F(ShownStatusLine, ChecksTheWorldAgainAfterEachEditAndShowsTheNewestFinding
   ASSERT_EQ(searches->started.size(), 4u) << "the undo changed the world";
   EXPECT_EQ(searches->worlds.back().tileMap[304 * worldSize + 53], Empty);
 
-  // A search that fails leaves no findings on the line rather than old ones.
+  // A search that fails leaves no findings on the line rather than old ones, and says so until
+  // the next check is asked for.
   searches->ends.push_back({searches->started.back(), std::nullopt});
   step();
-  EXPECT_EQ(drawnLines().front(), "unsaved edits | Saved");
+  EXPECT_EQ(drawnLines().front(), searchFailedText);
+  game.platform.press(key::LeftControl);
+  press(key::Y);
+  game.platform.release(key::LeftControl);
+  ASSERT_EQ(searches->started.size(), 5u) << "the redo changed the world";
+  EXPECT_NE(drawnLines().front(), searchFailedText) << "said of a check still under way";
 }
 
 // The live check as the editor runs it: the world is checked when the line first shows and again

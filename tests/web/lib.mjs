@@ -33,12 +33,14 @@ const types = {
   '.gz': 'application/gzip',
 };
 
-// Serves a folder of static files on 127.0.0.1 at a port the system picks.
-export async function serve(folder) {
+// Serves a folder of static files on 127.0.0.1 at a port the system picks; the files named in
+// `missing` as if they were not there, as a host that lacks them would.
+export async function serve(folder, {missing = []} = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) ||
+    if (!file.startsWith(folder + path.sep) || missing.includes(path.basename(file)) ||
+        !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
@@ -243,3 +245,97 @@ export async function storyPageView(page, scratch) {
 
 // Where the story's prompt shows on the 800 x 600 screen.
 export const promptCorner = [544, 510, 799, 569];
+
+// True while a view shot shows one of the given story pages (storyPageView's), with or without
+// its prompt.
+export async function storyShowing(shot, pages, scratch) {
+  const view = await masked(shot, [promptCorner], path.join(scratch, 'showing.png'));
+  return (await matchAny(view, pages)) !== null;
+}
+
+// Holds 'Z' until the page shows play, none of the given story pages.
+export async function pageIntoPlay(page, pages, scratch) {
+  await page.keyboard.down('z');
+  await waitForView(page, path.join(scratch, 'into-play.png'),
+                    async (shot) => !(await storyShowing(shot, pages, scratch)), 40, 'play');
+  await page.keyboard.up('z');
+}
+
+// The editor's status line as a view shot shows it, read with the editor's own font picture: its
+// lines of text, top line first; none while the line is hidden.
+let fontPicture = null;
+export async function statusLines(shot) {
+  fontPicture ??= fs.readFileSync(path.join(gameFolder, 'sprites/font.tga'));
+  const font = fontPicture;
+  const {stdout: screen} = await run('convert', [shot, '-depth', '8', 'rgb:-'],
+                                     {encoding: 'buffer', maxBuffer: 8 * 1024 * 1024});
+  const frameWidth = 8;
+  const frameHeight = 12;
+  const inkLeft = 1;
+  const space = 4;
+  const width = font[12] | (font[13] << 8);
+  const characters = Array.from({length: 95}, (_, k) => String.fromCharCode(32 + k));
+  const bandFrame = characters.length;
+  // y counts up from the picture's bottom row, as a TGA stores it.
+  const fontPixel = (x, y) => {
+    const i = 18 + 4 * (y * width + x);
+    return [font[i + 2], font[i + 1], font[i], font[i + 3]];
+  };
+  const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+
+  // Each letter's ink, column by column from its first ink column, as a bit mask of rows.
+  const glyphs = [];
+  let ink = null;
+  characters.forEach((character, k) => {
+    const columns = [];
+    for (let c = inkLeft; c < frameWidth; ++c) {
+      let rows = 0;
+      for (let r = 0; r < frameHeight; ++r) {
+        const pixel = fontPixel(k * frameWidth + c, r);
+        if (pixel[3] === 255) {
+          rows |= 1 << r;
+          ink = pixel;
+        }
+      }
+      columns.push(rows);
+    }
+    while (columns.length > 0 && columns[columns.length - 1] === 0) columns.pop();
+    if (character !== ' ' && columns.length > 0) glyphs.push([character, [...columns, 0]]);
+  });
+  glyphs.sort((a, b) => b[1].length - a[1].length);
+  const band = fontPixel(bandFrame * frameWidth, 0);
+
+  // One view unit is 2 x 2 screen pixels, and the screen's rows run downward.
+  const view = (x, y) => {
+    const i = 3 * ((599 - 2 * y) * 800 + 2 * x);
+    return [screen[i], screen[i + 1], screen[i + 2]];
+  };
+  const lines = [];
+  for (let line = 0; line * frameHeight < 300 && same(view(399, line * frameHeight), band);
+    ++line) {
+    const bottom = line * frameHeight;
+    const inked = Array.from({length: 400}, (_, x) => {
+      let rows = 0;
+      for (let r = 0; r < frameHeight; ++r) if (same(view(x, bottom + r), ink)) rows |= 1 << r;
+      return rows;
+    });
+    const anyFrom = (from, to = 400) => inked.slice(from, to).some((rows) => rows !== 0);
+    let text = '';
+    let pen = 2;
+    while (pen < 400 && anyFrom(pen)) {
+      const glyph = glyphs.find(([, columns]) => columns.every((rows, k) => inked[pen + k] === rows));
+      if (glyph) {
+        text += glyph[0];
+        pen += glyph[1].length;
+      } else if (!anyFrom(pen, pen + space)) {
+        text += ' ';
+        pen += space;
+      } else {
+        text += '?';
+        pen += 1;
+      }
+    }
+    lines.push(text.trimEnd());
+  }
+  return lines.reverse();
+}

@@ -16,13 +16,14 @@ import {
   newPage,
   openGame,
   pageHolds,
+  pageIntoPlay,
   pagePoint,
-  promptCorner,
   scratchFolder,
   serve,
   sleep,
   startGame,
   storyPageView,
+  storyShowing,
   viewShot,
   waitForView,
   webFolder,
@@ -47,12 +48,6 @@ after(async () => {
 
 // A picture file in the scratch folder.
 const file = (name) => path.join(scratch, name);
-
-// True while the view shows one of chapter one's pages, with or without its prompt.
-async function storyShowing(shot, pages) {
-  const view = await masked(shot, [promptCorner], file('showing.png'));
-  return (await matchAny(view, pages)) !== null;
-}
 
 // The point of the desktop window under which the editor tests paint, and around it the part of
 // the view that painting there may change (the painted cell and the pieces of its neighbours).
@@ -93,7 +88,7 @@ describe('the play page', () => {
     const walked = await viewShot(page, file('walked.png'));
     assert.equal(await matchAny(walked, reference.plays), null,
                  'the view did not move when Right was held');
-    assert.equal(await storyShowing(walked, pages), false);
+    assert.equal(await storyShowing(walked, pages, scratch), false);
 
     // What the page took over the network, headers and all.
     const bytes = await page.evaluate(() => performance.getEntriesByType('resource')
@@ -257,13 +252,6 @@ describe('the editor page', () => {
       objects: fs.readFileSync(path.join(downloads, 'objects')),
     };
   }
-  // Pages past chapter one, which the editor shows as the game does.
-  async function pageIntoPlay() {
-    await page.keyboard.down('z');
-    await waitForView(page, file('editor-story.png'), async (shot) => !(await storyShowing(shot, pages)),
-                      40, 'play in the editor');
-    await page.keyboard.up('z');
-  }
 
   test('keeps a painted and saved cell through a reload and downloads what the desktop editor saves',
        async () => {
@@ -295,7 +283,7 @@ describe('the editor page', () => {
 
     await page.reload();
     await startGame(page);
-    await pageIntoPlay();
+    await pageIntoPlay(page, pages, scratch);
     const paintedAfter = await cropped(await viewShot(page, file('reloaded.png')), paintedPart,
                                        file('reloaded-part.png'));
     assert.equal(await differingPixels(paintedAfter, paintedBefore), 0,
@@ -353,7 +341,7 @@ describe('the editor page', () => {
     await pageHolds(page, () => !window.beforeOpening && window.vornhalePage?.ready, 60,
                     'the editor page made ready again on the opened world');
     await startGame(page);
-    await pageIntoPlay();
+    await pageIntoPlay(page, pages, scratch);
     const part = await cropped(await viewShot(page, file('opened.png')), paintedPart,
                                file('opened-part.png'));
     assert.equal(await differingPixels(part, await cropped(reference.plays[0], paintedPart,
