@@ -148,17 +148,25 @@ std::uint32_t GlRenderer::createTexture(const Image& image) {
 
 void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) {
   if (sheet.frameCount <= 0) return;
+  // In 64 bits so that positions near the ends of the int range cannot overflow.
+  const std::int64_t x0 = static_cast<std::int64_t>(x) - sheet.originX;
+  const std::int64_t y0 = static_cast<std::int64_t>(y) - sheet.originY;
+  const std::int64_t x1 = x0 + sheet.frameWidth;
+  const std::int64_t y1 = y0 + sheet.frameHeight;
+  // A quad wholly outside the view colours no pixel, and a draw call costs a software rasteriser
+  // more than a small quad's pixels: the terrain alone sends twice as many quads as a view
+  // shows. The margin of a unit keeps every quad that could touch a pixel's centre.
+  if (offset_.x + static_cast<double>(x1) < -1.0 ||
+      offset_.x + static_cast<double>(x0) > viewWidth + 1.0 ||
+      offset_.y + static_cast<double>(y1) < -1.0 ||
+      offset_.y + static_cast<double>(y0) > viewHeight + 1.0)
+    return;
   glBindTexture(GL_TEXTURE_2D, sheet.texture);
   // The texture repeats, so frame numbers past either end wrap around the sheet.
   const float count = static_cast<float>(sheet.frameCount);
   float u0 = static_cast<float>(frame) / count;
   float u1 = static_cast<float>(static_cast<std::int64_t>(frame) + 1) / count;
   if (mirrored) std::swap(u0, u1);
-  // In 64 bits so that positions near the ends of the int range cannot overflow.
-  const std::int64_t x0 = static_cast<std::int64_t>(x) - sheet.originX;
-  const std::int64_t y0 = static_cast<std::int64_t>(y) - sheet.originY;
-  const std::int64_t x1 = x0 + sheet.frameWidth;
-  const std::int64_t y1 = y0 + sheet.frameHeight;
   glBegin(GL_QUADS);
   glTexCoord2f(u0, 0.0f);
   glVertex2f(vertexCoordinate(x0), vertexCoordinate(y0));
@@ -211,15 +219,22 @@ void GlRenderer::beginFrame() {
   // does not cover.
   glClear(GL_COLOR_BUFFER_BIT);
   glLoadIdentity();
+  offset_ = {};
 }
 
 void GlRenderer::pushTranslation(double x, double y) {
   glPushMatrix();
   glTranslated(x, y, 0.0);
+  pushedOffsets_.push_back(offset_);
+  offset_.x += x;
+  offset_.y += y;
 }
 
 void GlRenderer::popTranslation() {
   glPopMatrix();
+  if (pushedOffsets_.empty()) return;
+  offset_ = pushedOffsets_.back();
+  pushedOffsets_.pop_back();
 }
 
 void GlRenderer::presentFrame(int windowWidth, int windowHeight) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/renderer.h"
 
@@ -47,4 +48,12 @@ class GlRenderer final : public Renderer {
   // placed for the size before.
   int windowWidth_ = 0;
   int windowHeight_ = 0;
+  // The model-view translation as the driver holds it, and those pushed beneath it, so that a
+  // quad can be placed in the view before it is sent.
+  struct Offset {
+    double x = 0.0;
+    double y = 0.0;
+  };
+  Offset offset_;
+  std::vector<Offset> pushedOffsets_;
 };

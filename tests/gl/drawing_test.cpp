@@ -204,6 +204,45 @@ TEST_P(Drawing, TheDriverNamesItself) {
   for (const std::string& text : renderer.driverStrings()) EXPECT_FALSE(text.empty());
 }
 
+// Quads that lie wholly outside the view are left out; one that reaches a single unit into it,
+// at any edge and under nested translations, is still drawn there.
+TEST_P(Drawing, AQuadReachingOneUnitIntoTheViewIsDrawnThereAtEveryEdge) {
+  const SpriteSheet square = sheet(solid(10, 10, red), 10, 10, 0, 0, 1);
+  const struct {
+    const char* edge;
+    double shiftX;
+    double shiftY;
+    int x;
+    int y;
+    int shownX;
+    int shownY;
+    int outwardX;  // a unit away from the view, across the edge
+    int outwardY;
+  } cases[] = {
+      {"left", 0.0, 0.0, -9, 150, 0, 155, -1, 0},
+      {"right", 0.0, 0.0, 399, 150, 399, 155, 1, 0},
+      {"bottom", 0.0, 0.0, 200, -9, 205, 0, 0, -1},
+      {"top", 0.0, 0.0, 200, 299, 205, 299, 0, 1},
+      {"left, far to the right before a translation", -5000.0, 0.0, 4991, 40, 0, 45, -1, 0},
+      {"top, far below before a translation", 0.0, 3000.0, 300, -2701, 305, 299, 0, 1},
+  };
+  for (const auto& c : cases) {
+    renderer.beginFrame();
+    renderer.pushTranslation(c.shiftX / 2, c.shiftY / 2);
+    renderer.pushTranslation(c.shiftX / 2, c.shiftY / 2);
+    // Beyond the view by a unit: no pixel of the view is its.
+    renderer.drawFrame(square, c.x + c.outwardX, c.y + c.outwardY, 0, false);
+    EXPECT_EQ(at(c.shownX, c.shownY), black) << c.edge << ": a quad beyond the view";
+    renderer.drawFrame(square, c.x, c.y, 0, false);
+    renderer.popTranslation();
+    renderer.popTranslation();
+    EXPECT_EQ(at(c.shownX, c.shownY), red) << c.edge;
+    // Back at no translation, a quad shows where it is drawn.
+    renderer.drawFrame(square, 100, 100, 0, false);
+    EXPECT_EQ(at(105, 105), red) << c.edge << ": after the translations are taken back";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing,
                          ::testing::Values(ViewTarget::Offscreen, ViewTarget::Window),
                          [](const ::testing::TestParamInfo<ViewTarget>& info) {
