@@ -276,6 +276,9 @@ SdlSoundEngine::SdlSoundEngine() : impl_(std::make_unique<Impl>()) {}
 
 SdlSoundEngine::~SdlSoundEngine() {
   impl_->output.wait();
+  // The mixer keeps its last stage through a close and calls it as soon as the next output
+  // opens, before a new engine can put its own limiter there: take it off with this limiter.
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (std::jthread& worker : impl_->workers) worker.request_stop();
   impl_->workers.clear();
