@@ -70,17 +70,13 @@ bool GameLoop::pass() {
     frameTime = platform().time();
   }
   // F11 switches once for each press, however long it is held. The editor keeps its window.
-  const bool fullScreenKey = !editorBuild && keyDown(key::F11);
-  if (fullScreenKey && !fullScreenKeyHeld_) platform().toggleFullScreen();
-  fullScreenKeyHeld_ = fullScreenKey;
+  if (fullScreenKey_.pressed(!editorBuild && keyDown(key::F11))) platform().toggleFullScreen();
   // M too acts once for each press. Muting happens at the sound's output, so the steps, and
   // every sound they start, run exactly as with the sound on.
-  const bool muteKey = gameKeyDown(key::M);
-  if (muteKey && !muteKeyHeld_) {
+  if (muteKey_.pressed(gameKeyDown(key::M))) {
     muted_ = !muted_;
     muteSound(muted_);
   }
-  muteKeyHeld_ = muteKey;
   return !keyDown(key::Escape);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/key_latch.h"
 #include "platform/sprite_sheet.h"
 
 // The program: start-up, the fixed-step loop and shutdown. It owns the sheets of the figure, the
@@ -40,8 +41,7 @@ class GameLoop {
   SpriteSheet presszSheet;
 
  private:
-  // Whether F11 and M were down at the end of the last pass.
-  bool fullScreenKeyHeld_ = false;
-  bool muteKeyHeld_ = false;
+  KeyLatch fullScreenKey_;
+  KeyLatch muteKey_;
   bool muted_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "app/controls.h"
 #include "app/game_state.h"
+#include "app/key_latch.h"
 #include "editor/edit_history.h"
 #include "editor/font_sheet.h"
 #include "editor/live_check.h"
@@ -33,19 +34,6 @@ constexpr std::int64_t halfViewHeight = 150;
 constexpr int memoryKeys = 10;
 // What the history calls the love bird; the memories are 0 to 9.
 constexpr int loveBirdPlaced = memoryKeys;
-
-// A key that acts once per press, however long it is held.
-class Latch {
- public:
-  bool pressed(bool down) {
-    const bool fresh = down && !held_;
-    held_ = down;
-    return fresh;
-  }
-
- private:
-  bool held_ = false;
-};
 
 // A world as the live check was asked about it: the edits so far, and the start the object file
 // holds, which a save or loading unsaved edits moves.
@@ -76,11 +64,11 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
-  Latch undoKey;
-  Latch redoKey;
-  Latch recoverKey;
-  Latch saveKey;
-  Latch statusKey;
+  KeyLatch undoKey;
+  KeyLatch redoKey;
+  KeyLatch recoverKey;
+  KeyLatch saveKey;
+  KeyLatch statusKey;
 };
 
 std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
