@@ -9,9 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/game_state.h"
-#include "app/key_latch.h"
 #include "editor/edit_history.h"
 #include "editor/font_sheet.h"
 #include "editor/live_check.h"
@@ -19,12 +16,15 @@
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
 #include "editor/world_snapshot.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/key_latch.h"
+#include "game/world/object_file.h"
+#include "game/world/safe_file.h"
+#include "game/world/tile_map.h"
+#include "game/world/world_image.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
-#include "world/object_file.h"
-#include "world/safe_file.h"
-#include "world/tile_map.h"
-#include "world/world_image.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/game_state.h"
 #include "editor/search_request.h"
+#include "game/game_state.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <sstream>
 
-#include "app/display.h"
-#include "app/game_state.h"
+#include "game/display.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "platform/conversions.h"
-#include "world/tile_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/character.h"
+#include "game/player/character.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/build_mode.h"
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
+#include "game/objects/puff.h"
 #include "keyboard_layouts.h"
-#include "objects/puff.h"
 #include "play_field.h"
 #include "test_game.h"
 

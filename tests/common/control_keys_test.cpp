@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/build_mode.h"
-#include "app/controls.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
 #include "test_game.h"
 
 namespace {

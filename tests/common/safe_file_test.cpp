@@ -1,4 +1,4 @@
-#include "world/safe_file.h"
+#include "game/world/safe_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "world/world_image.h"
+#include "game/world/world_image.h"
 #include "world_fixture.h"
 
 namespace {

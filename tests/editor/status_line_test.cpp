@@ -16,9 +16,9 @@
 #include "editor/editor.h"
 #include "editor/recovery_files.h"
 #include "editor_fixture.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 #include "play_field.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/safe_file.h"
+#include "game/world/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <set>
 #include <string_view>
 
-#include "world/data_file.h"
+#include "game/world/data_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 #include "platform/sprite_sheet.h"
 
 // The story told in nine full-screen pictures, three chapters of three, paged with 'Z'. The page

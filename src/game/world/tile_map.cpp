@@ -1,12 +1,12 @@
-#include "world/tile_map.h"
+#include "game/world/tile_map.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 
-#include "app/display.h"
-#include "app/game_state.h"
-#include "app/sound.h"
+#include "game/display.h"
+#include "game/game_state.h"
+#include "game/sound.h"
 #include "platform/conversions.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "world/world_image.h"
+#include "game/world/world_image.h"
 
 #include <array>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/world/data_file.h"
 #include "platform/picture_file.h"
-#include "world/data_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/display.h"
+#include "game/display.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,13 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/build_mode.h"
 #include "platform/picture_file.h"
 #include "platform/platform.h"
 
-void openDisplay() {
-  const std::optional<std::string> failure =
-      platform().openDisplay(editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
+void openDisplay(DisplayMode mode) {
+  const std::optional<std::string> failure = platform().openDisplay(mode);
   if (failure) {
     std::cout << "Cannot open the display: " << *failure << std::endl;
     std::exit(1);

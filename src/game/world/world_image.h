@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "world/safe_file.h"
+#include "game/world/safe_file.h"
 
 inline constexpr const char* worldImagePath = "data/world.tga";
 

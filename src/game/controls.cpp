@@ -1,9 +1,9 @@
-#include "app/controls.h"
+#include "game/controls.h"
 
 #include <cstddef>
 
-#include "app/build_mode.h"
-#include "app/game_state.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
 
 bool padHolds(const GamepadState& pad, int key) {
   if (!pad.connected) return false;

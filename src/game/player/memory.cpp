@@ -1,12 +1,12 @@
-#include "player/memory.h"
+#include "game/player/memory.h"
 
 #include <array>
 #include <memory>
 
-#include "app/build_mode.h"
-#include "app/game_state.h"
-#include "app/sound.h"
-#include "objects/crumb.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
+#include "game/objects/crumb.h"
+#include "game/sound.h"
 
 namespace {
 struct CrumbSpeed {

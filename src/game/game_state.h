@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/sound.h"
-#include "objects/love_bird.h"
+#include "game/objects/love_bird.h"
+#include "game/player/character.h"
+#include "game/player/memory.h"
+#include "game/player/story.h"
+#include "game/sound.h"
+#include "game/world/tile_map.h"
 #include "platform/sprite_sheet.h"
-#include "player/character.h"
-#include "player/memory.h"
-#include "player/story.h"
-#include "world/tile_map.h"
 
 // The one record of the game, alive from start-up to exit.
 struct GameState {

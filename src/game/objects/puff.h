@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 
 // A dust cloud: rises slowly, plays its frames once and is removed by its parent.
 class Puff : public GameObject {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/game_state.h"
-#include "app/sound.h"
-#include "objects/game_object.h"
-#include "objects/puff.h"
-#include "world/tile_map.h"
+#include "game/game_state.h"
+#include "game/objects/game_object.h"
+#include "game/objects/puff.h"
+#include "game/sound.h"
+#include "game/world/tile_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/object_file.h"
+#include "game/world/object_file.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "app/game_state.h"
-#include "world/data_file.h"
+#include "game/game_state.h"
+#include "game/world/data_file.h"
 
 namespace {
 constexpr std::size_t valueCount = 24;

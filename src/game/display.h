@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/sprite_sheet.h"
 
-// Opens the window (editor) or the full screen (game) and sets the fixed drawing state. Without
-// a display, or without OpenGL on it, the program ends with a line that says why, and status 1.
-void openDisplay();
+// Opens the window or the full screen and sets the fixed drawing state. Without a display, or
+// without OpenGL on it, the program ends with a line that says why, and status 1.
+void openDisplay(DisplayMode mode);
 
 // Turns a picture file into a texture. A picture that cannot be loaded ends the program with
 // "Image file failed to load correctly: " and the file name, and status -1.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 
 // A small animated object lying in the world, waiting to be collected.
 class Memory : public GameObject {

@@ -1,4 +1,4 @@
-#include "objects/puff.h"
+#include "game/objects/puff.h"
 
 namespace {
 // Updates each frame stays on screen, and the last frame shown.

@@ -1,15 +1,15 @@
-#include "player/character.h"
+#include "game/player/character.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
 
-#include "app/build_mode.h"
-#include "app/controls.h"
-#include "app/game_state.h"
-#include "app/sound.h"
-#include "objects/puff.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/objects/puff.h"
+#include "game/sound.h"
 #include "platform/platform.h"
 
 namespace {

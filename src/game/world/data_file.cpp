@@ -1,4 +1,4 @@
-#include "world/data_file.h"
+#include "game/world/data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

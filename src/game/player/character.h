@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 
 enum AnimState { Standing = 0, Walking = 1, Running = 2, Rising = 3, Falling = 4 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 
 // A placed decoration, drawn where it sits and never updated.
 class LoveBird : public GameObject {

@@ -1,11 +1,11 @@
-#include "player/story.h"
+#include "game/player/story.h"
 
 #include <string>
 
-#include "app/build_mode.h"
-#include "app/controls.h"
-#include "app/display.h"
-#include "app/game_state.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/display.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "objects/crumb.h"
+#include "game/objects/crumb.h"
 
 namespace {
 // A crumb burst carries two thirds of the speed it is thrown with.

@@ -1,6 +1,6 @@
-#include "objects/love_bird.h"
+#include "game/objects/love_bird.h"
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 
 LoveBird::LoveBird(double x, double y) {
   mass = 1.0;

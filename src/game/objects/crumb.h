@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 
 // A crumb of a collected memory: falls, settles and is removed after a long fixed time.
 class Crumb : public GameObject {

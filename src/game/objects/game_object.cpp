@@ -1,6 +1,6 @@
-#include "objects/game_object.h"
+#include "game/objects/game_object.h"
 
-#include "app/display.h"
+#include "game/display.h"
 #include "platform/conversions.h"
 
 GameObject::GameObject(const GameObject& other) {
