@@ -341,8 +341,8 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
 
   const FontSheet font{{55, font::frameWidth, font::frameHeight, 0, 0, font::frameCount}, {}};
   game.renderer.calls.clear();
-  drawUnreachableMarks(font, findingsWithout({1, 7}, false), gameState.player.x,
-                       gameState.player.y);
+  drawUnreachableMarks(font, findingsWithout({1, 7}, false),
+                       EditorView(nearestZoom, gameState.player.x, gameState.player.y));
   const auto marks = game.renderer.frames();
   ASSERT_EQ(marks.size(), 3u);
   for (const auto& mark : marks) EXPECT_EQ(mark.frame, font::markFrame);
@@ -357,7 +357,8 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
   EXPECT_EQ(marks[2].y, birdY + 20);
 
   game.renderer.calls.clear();
-  drawUnreachableMarks(font, findingsWithout({}, true), gameState.player.x, gameState.player.y);
+  drawUnreachableMarks(font, findingsWithout({}, true),
+                       EditorView(nearestZoom, gameState.player.x, gameState.player.y));
   EXPECT_TRUE(game.renderer.calls.empty());
 }
 
