@@ -56,6 +56,10 @@ bool GameLoop::start() {
 
 bool GameLoop::pass() {
   if (!platform().windowOpen()) return false;
+  // Every step that is due is made up, however long the stall before this pass, with no cap: the
+  // game's clock is the wall clock, so the drone music's schedule, the story's waits and the
+  // figure's motion keep to real time, and the steps are of fixed length so that play comes out
+  // the same on every machine, fast or slow.
   while (frameTime - simTime > 0.0) {
     step();
     simTime += stepLength;
