@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/chord_keys.h"
 #include "editor/edit_history.h"
 #include "editor/editor_view.h"
 #include "editor/font_sheet.h"
@@ -62,10 +63,7 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
-  KeyLatch undoKey;
-  KeyLatch redoKey;
-  KeyLatch recoverKey;
-  KeyLatch saveKey;
+  ChordKeys chords;
   KeyLatch statusKey;
   // Steps out from zoom 1.
   int zoom = nearestZoom;
@@ -219,11 +217,10 @@ void apply(const Edit& edit, bool forward) {
 void stepHistory() {
   EditorSession& editor = session();
   if (!anyButtonDown() && !placingKeyDown()) editor.history.closeEdit();
-  const bool control = controlHeld();
   const bool shift = shiftHeld();
-  const bool undo = editor.undoKey.pressed(control && !shift && keyDown(key::Z));
-  const bool redo =
-      editor.redoKey.pressed(control && (keyDown(key::Y) || (shift && keyDown(key::Z))));
+  const bool controlZ = editor.chords.pressed(key::Z);
+  const bool undo = controlZ && !shift;
+  const bool redo = editor.chords.pressed(key::Y) || (controlZ && shift);
   if (undo) {
     if (const Edit* edit = editor.history.undo()) apply(*edit, false);
   } else if (redo) {
@@ -264,7 +261,7 @@ void recoverEdits() {
 
 void keepRecovery(double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.recoverKey.pressed(controlHeld() && keyDown(key::R))) recoverEdits();
+  if (editor.chords.pressed(key::R)) recoverEdits();
   editor.recovery.keep(editor.history.revision(), playerX, playerY);
 }
 
@@ -330,6 +327,7 @@ void startEditor() {
   editor.world.startY = gameState.player.y;
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
+  useCommandLetters(&editor.chords);
 }
 
 // The view truncates the figure's position itself, as the loop does for px and py.
@@ -351,8 +349,7 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   if (insideEditableArea(row, column)) paint(row, column);
 
   // Ctrl+S saves once per press; 'S' alone in every step it is held.
-  const bool controlSave = session().saveKey.pressed(controlHeld() && keyDown(key::S));
-  if (gameKeyDown(key::S) || controlSave) save(playerX, playerY);
+  if (gameKeyDown(key::S) || session().chords.pressed(key::S)) save(playerX, playerY);
 
   chooseBrush();
 
@@ -360,6 +357,7 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
   stepLiveCheck();
+  session().chords.step();
 }
 
 void drawEditorOverlay() {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "editor/search_request.h"
+#include "game/controls.h"
 #include "game/game_state.h"
 #include "platform/file_descriptor.h"
 
@@ -68,6 +69,8 @@ void leaveTheEditorAlone(pid_t parent) {
   // The editor's handlers would save or clean up as if the editor were ending.
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
     static_cast<void>(std::signal(signal, SIG_DFL));
+  // The figures the search steps hold only the keys it gives them.
+  useCommandLetters(nullptr);
   // Nobody would read the findings of a search that outlives the process that asked.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);

@@ -8,6 +8,7 @@
 #include "app/setup.h"
 #include "editor/font_layout.h"
 #include "game/build_mode.h"
+#include "game/controls.h"
 #include "game/game_state.h"
 #include "game/picture_catalogue.h"
 #include "game/world/object_file.h"
@@ -63,6 +64,7 @@ TestGame::TestGame() {
 
   gameState = GameState{};
   usePlatform(platform);
+  useCommandLetters(nullptr);
   useRenderer(renderer);
   startSound(std::make_unique<RecordingSoundEngine>(sound));
 }
