@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/chord_keys.h"
 #include "editor/edit_history.h"
 #include "editor/editor_view.h"
 #include "editor/font_sheet.h"
@@ -66,10 +67,12 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
-  KeyLatch undoKey;
-  KeyLatch redoKey;
-  KeyLatch recoverKey;
-  KeyLatch saveKey;
+  // Steps that the line has waited for a check's findings: since the first request that none
+  // answered.
+  int searchingSteps = 0;
+  // The verdict last written to the console.
+  std::string verdictSaid;
+  ChordKeys chords;
   KeyLatch statusKey;
   PaintTools paintTools;
   ViewZoom zoom;
@@ -169,11 +172,10 @@ void apply(const Edit& edit, bool forward) {
 void stepHistory() {
   EditorSession& editor = session();
   if (!anyMouseButtonDown() && !placingKeyDown()) editor.history.closeEdit();
-  const bool control = controlHeld();
   const bool shift = shiftHeld();
-  const bool undo = editor.undoKey.pressed(control && !shift && keyDown(key::Z));
-  const bool redo =
-      editor.redoKey.pressed(control && (keyDown(key::Y) || (shift && keyDown(key::Z))));
+  const bool controlZ = editor.chords.pressed(key::Z);
+  const bool undo = controlZ && !shift;
+  const bool redo = editor.chords.pressed(key::Y) || (controlZ && shift);
   if (undo) {
     if (const Edit* edit = editor.history.undo()) apply(*edit, false);
   } else if (redo) {
@@ -214,7 +216,7 @@ void recoverEdits() {
 
 void keepRecovery(double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.recoverKey.pressed(controlHeld() && keyDown(key::R))) recoverEdits();
+  if (editor.chords.pressed(key::R)) recoverEdits();
   editor.recovery.keep(editor.history.revision(), playerX, playerY);
 }
 
@@ -234,6 +236,14 @@ void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, doubl
   editor.status.step(facts);
 }
 
+// The console hears the verdict whenever it changes, the first one too.
+void sayVerdict(const level::Verdict& verdict) {
+  std::string line = level::verdictLine(verdict);
+  if (line == session().verdictSaid) return;
+  std::cout << line << std::endl;
+  session().verdictSaid = std::move(line);
+}
+
 // Once a stroke or placement has ended, after an undo or a redo, when a save or loading unsaved
 // edits moves the start, and when the line first shows, the level search checks the world again
 // out of the editor's way. Until its findings come, the line keeps the last ones.
@@ -247,10 +257,13 @@ void stepLiveCheck() {
     editor.checked = editor.world;
   }
   if (!editor.liveCheck) return;
-  if (std::optional<Reachability> found = editor.liveCheck->poll())
-    editor.reachability = found;
-  else if (editor.liveCheck->failed())
+  if (std::optional<Reachability> found = editor.liveCheck->poll()) {
+    editor.reachability = std::move(found);
+    sayVerdict(editor.reachability->verdict);
+  } else if (editor.liveCheck->failed()) {
     editor.reachability.reset();
+  }
+  editor.searchingSteps = editor.liveCheck->checking() ? editor.searchingSteps + 1 : 0;
 }
 
 // The editing view of this frame.
@@ -261,9 +274,11 @@ EditorView currentView() {
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
-  const bool searchFailed = editor.liveCheck && editor.liveCheck->failed();
-  drawStatusLines(*editor.font,
-                  editor.status.lines(editor.recovery.found(), editor.reachability, searchFailed));
+  CheckState check;
+  if (editor.reachability) check.verdict = &editor.reachability->verdict;
+  check.failed = editor.liveCheck && editor.liveCheck->failed();
+  check.searchingSteps = editor.searchingSteps;
+  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), check));
   if (editor.reachability) drawUnreachableMarks(*editor.font, *editor.reachability, currentView());
 }
 
@@ -294,6 +309,7 @@ void startEditor() {
   editor.world.startY = gameState.player.y;
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
+  useCommandLetters(&editor.chords);
 }
 
 // The view truncates the figure's position itself, as the loop does for px and py.
@@ -315,13 +331,14 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
           LoveBird(static_cast<double>(column * tileSize), static_cast<double>(row * tileSize)));
 
   editor.paintTools.step({row, column}, view.zoom() <= farthestPaintingZoom, editor.history);
+  if (editor.chords.pressed(key::C)) editor.paintTools.copySelection();
+  if (editor.chords.pressed(key::V)) editor.paintTools.paste({row, column}, editor.history);
   if (std::string report = editor.paintTools.takeReport(); !report.empty())
     editor.status.report(std::move(report));
   flyToPointer(view, pointer);
 
   // Ctrl+S saves once per press; 'S' alone in every step it is held.
-  const bool controlSave = session().saveKey.pressed(controlHeld() && keyDown(key::S));
-  if (gameKeyDown(key::S) || controlSave) save(playerX, playerY);
+  if (gameKeyDown(key::S) || session().chords.pressed(key::S)) save(playerX, playerY);
 
   chooseBrush();
 
@@ -329,6 +346,7 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
   stepLiveCheck();
+  session().chords.step();
 }
 
 void drawEditorOverlay() {

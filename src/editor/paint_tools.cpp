@@ -67,7 +67,7 @@ void PaintTools::step(GridCell pointer, bool painting, EditHistory& history) {
   if (held && drag_ == Drag::Stroke) stroke(pointer, history);
   if (!held && held_) release(pointer, history);
   held_ = held;
-  stepKeys(pointer, history);
+  stepKeys(pointer);
 }
 
 void PaintTools::press(GridCell pointer, EditHistory& history) {
@@ -126,9 +126,7 @@ void PaintTools::release(GridCell pointer, EditHistory& history) {
   previous_.reset();
 }
 
-void PaintTools::stepKeys(GridCell pointer, EditHistory& history) {
-  if (copyKey_.pressed(controlHeld() && keyDown(key::C))) copySelection();
-  if (pasteKey_.pressed(controlHeld() && keyDown(key::V))) paste(pointer, history);
+void PaintTools::stepKeys(GridCell pointer) {
   if (emptyOnlyKey_.pressed(gameKeyDown(key::E)))
     backgroundIntoEmptyOnly_ = !backgroundIntoEmptyOnly_;
   const bool inWorld = pointer.row >= 0 && pointer.row < worldSize && pointer.column >= 0 &&

@@ -21,8 +21,7 @@ bool anyMouseButtonDown();
 //   pointer's cell.
 // - Control with a drag: on release the rectangle between the press and the release is filled
 //   with what the pressed button paints.
-// - Control and Shift with a drag of the left button: selects that rectangle. Ctrl+C copies the
-//   selection, Ctrl+V pastes the copy with its top-left cell at the pointer's.
+// - Control and Shift with a drag of the left button: selects that rectangle, to copy and paste.
 // - P: the tile under the pointer becomes the brush, solid or background as it is.
 // - E: the background brush paints only empty cells, so that filling a room's inside keeps its
 //   ledges; E again ends that.
@@ -32,6 +31,12 @@ class PaintTools {
   // One step with the pointer over the given cell. painting: the zoom lets the buttons paint;
   // out of it the buttons do nothing here.
   void step(GridCell pointer, bool painting, EditHistory& history);
+
+  // Ctrl+C: the selection becomes the copy; nothing happens without one.
+  void copySelection();
+  // Ctrl+V: the copy goes into the world with its top-left cell at the pointer's, as one step of
+  // the history; the cells that fall outside the editable rows and columns are left out.
+  void paste(GridCell pointer, EditHistory& history);
 
   // The outlines of the rectangle being dragged and of the selection, in front of the world.
   void drawOutlines(const EditorView& view);
@@ -58,12 +63,10 @@ class PaintTools {
   void press(GridCell pointer, EditHistory& history);
   void stroke(GridCell pointer, EditHistory& history);
   void release(GridCell pointer, EditHistory& history);
-  void stepKeys(GridCell pointer, EditHistory& history);
+  void stepKeys(GridCell pointer);
   void paintBlock(GridCell cell, std::int32_t value, EditHistory& history) const;
   void paintCell(std::int64_t row, std::int64_t column, std::int32_t value,
                  EditHistory& history) const;
-  void copySelection();
-  void paste(GridCell pointer, EditHistory& history);
   static CellRectangle between(GridCell a, GridCell b);
 
   Drag drag_ = Drag::None;
@@ -80,8 +83,6 @@ class PaintTools {
   std::optional<Copy> copy_;
   bool backgroundIntoEmptyOnly_ = false;
   std::string report_;
-  KeyLatch copyKey_;
-  KeyLatch pasteKey_;
   KeyLatch emptyOnlyKey_;
   std::uint32_t fillOutline_ = 0;
   std::uint32_t selectionOutline_ = 0;

@@ -90,7 +90,7 @@ class Platform {
   virtual void toggleFullScreen() = 0;
   virtual FramebufferSize framebufferSize() = 0;
   // False once the window has been closed, or once the program has been asked to stop (SIGTERM,
-  // SIGINT), so that the loop ends as after Escape.
+  // SIGINT, SIGHUP, SIGQUIT), so that the loop ends as after Escape.
   virtual bool windowOpen() = 0;
   virtual bool keyDown(int key) = 0;
   // Whether the button is down, or went down during the last event pass: a click pressed and
