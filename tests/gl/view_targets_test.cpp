@@ -313,6 +313,7 @@ TEST_F(GameFrames, PlayFramesAreTheReferenceAtEvenScalesAndInWholeUnitsAtOdd) {
       {"the narrower bands scrolled by half a unit", 2500.0, 4176.0},
       {"the cave of a memory", cave.x - 70.0, cave.y + 40.0},
       {"far above the world", 1200.0, 9000.0},
+      {"at rest on the slope, as the web pages are compared", 2300.0, 4368.0},
   };
   int placesBetweenUnits = 0;
   for (const auto& place : places) {
