@@ -28,29 +28,10 @@
 #include "level/search.h"
 #include "level/simulator.h"
 #include "level/tour.h"
-#include "platform/renderer.h"
+#include "platform/headless_renderer.h"
+#include "platform/silent_sound_engine.h"
 
 namespace {
-
-// Pictures are "loaded" without a display: every texture gets a name and nothing is drawn.
-class NoRenderer final : public Renderer {
- public:
-  void setFixedState() override {}
-  std::uint32_t createTexture(const Image&) override { return 1; }
-  void drawFrame(const SpriteSheet&, int, int, int, bool) override {}
-  void drawParallaxLayer(const SpriteSheet&, double, double, double) override {}
-  void beginFrame() override {}
-  void pushTranslation(double, double) override {}
-  void popTranslation() override {}
-  void presentFrame(int, int) override {}
-  std::array<std::string, 3> driverStrings() override { return {"none", "none", "none"}; }
-};
-
-class SilentSound final : public SoundEngine {
- public:
-  SoundSource addSoundSource(const std::string&) override { return noSound; }
-  void playSound(SoundSource) override {}
-};
 
 // The world as a picture, one pixel per cell, top row first, with the search's findings on it.
 bool drawPicture(const std::string& path, const level::SearchResult& found,
@@ -121,11 +102,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  NoRenderer renderer;
+  HeadlessRenderer renderer;
   useRenderer(renderer);
   level::KeyPlatform setupPlatform;
   usePlatform(setupPlatform);
-  startSound(std::make_unique<SilentSound>());
+  startSound(std::make_unique<SilentSoundEngine>());
   double startX = 800.0;
   double startY = 4800.0;
   setupGame(startX, startY);

@@ -1,10 +1,5 @@
 #include "game/controls.h"
 
-#include <cstddef>
-
-#include "game/build_mode.h"
-#include "game/game_state.h"
-
 bool padHolds(const GamepadState& pad, int key) {
   if (!pad.connected) return false;
   switch (key) {
@@ -33,17 +28,20 @@ bool shiftHeld() {
   return keyDown(key::LeftShift) || keyDown(key::RightShift);
 }
 
+namespace {
+
+const CommandLetters* commandLetters = nullptr;
+
+}  // namespace
+
+void useCommandLetters(const CommandLetters* letters) {
+  commandLetters = letters;
+}
+
 bool gameKeyDown(int key) {
-  if (!editorBuild || key < 'A' || key > 'Z') return keyDown(key);
-  // A letter that was down with Control stays the command's until it is let go, since a hand
-  // often lets go of Control first: Ctrl+S must not then save in every step as 'S' does.
-  bool& command = gameState.commandLetters.at(static_cast<std::size_t>(key - 'A'));
-  const bool down = keyDown(key);
-  const bool inCommand = down && (command || controlHeld());
-  // Written only when it changes: the level search steps figures on several threads at once,
-  // none of them with Control down.
-  if (inCommand != command) command = inCommand;
-  return down && !inCommand;
+  if (!keyDown(key)) return false;
+  const bool letter = key >= 'A' && key <= 'Z';
+  return !(letter && commandLetters != nullptr && commandLetters->taken(key));
 }
 
 bool controlDown(int key) {

@@ -17,10 +17,22 @@ bool padHolds(const GamepadState& pad, int key);
 bool controlHeld();
 bool shiftHeld();
 
-// A key as play and the editor's own keys read it. In the editor, Control turns the letters into
-// commands (Ctrl+Z undoes, Ctrl+S saves), so a letter pressed while Control is down does not count
-// as down until it has been let go, also when Control goes first: Ctrl+Z does not also jump. In
-// the game every key counts as it is.
+// The letters that a command of the program has taken from play: such a letter counts as up for
+// play, and for the editor's own letter keys, until it is let go. The game has no commands; the
+// editor's Control chords take letters.
+class CommandLetters {
+ public:
+  virtual ~CommandLetters() = default;
+  // Whether the letter ('A' to 'Z'), which is down now, belongs to a command.
+  virtual bool taken(int letter) const = 0;
+};
+
+// Who says which letters are taken from now on; none, as at the start, takes none. The owner must
+// outlive its use.
+void useCommandLetters(const CommandLetters* letters);
+
+// A key as play and the editor's own keys read it: down, unless it is a letter that a command
+// has taken.
 bool gameKeyDown(int key);
 
 // Whether the key is down on the keyboard (as gameKeyDown reads it) or held on the gamepad.

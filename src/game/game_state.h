@@ -29,9 +29,6 @@ struct GameState {
   int droneIndex = 0;
 
   int editorBrush = 0;
-  // The letters that were pressed, or held, while Control was down, in the editor: they belong to
-  // a command (Ctrl+Z, Ctrl+S) until they are let go.
-  std::array<bool, 26> commandLetters{};
 
   double gravity = 0.0;
   double airDrag = 0.0;

@@ -489,10 +489,10 @@ Canvas brightMemory() {
 }
 
 void makeCharacterSprites(const std::filesystem::path& folder) {
-  makeWanderer().writeTga(folder / "sprites/guy.tga");
-  makePuff().writeTga(folder / "sprites/puff.tga");
-  makeMemory().writeTga(folder / "sprites/tapioca.tga");
-  makeCrumb().writeTga(folder / "sprites/crumb.tga");
-  makeLoveBird().writeTga(folder / "sprites/lovebird.tga");
-  makeEditorMarker().writeTga(folder / "sprites/editor.tga");
+  writeGamePicture(makeWanderer(), pictures::guy, folder);
+  writeGamePicture(makePuff(), pictures::puff, folder);
+  writeGamePicture(makeMemory(), pictures::tapioca, folder);
+  writeGamePicture(makeCrumb(), pictures::crumb, folder);
+  writeGamePicture(makeLoveBird(), pictures::loveBird, folder);
+  writeGamePicture(makeEditorMarker(), pictures::editor, folder);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "game/world/data_file.h"
+#include "platform/file_descriptor.h"
 
 namespace {
 
@@ -27,6 +29,26 @@ SaveResult failure(const std::string& path, int error) {
   return {false, path + ": " + std::strerror(error)};
 }
 
+// What went wrong with one file, in the words of a failed save: errno, or a reason of our own.
+struct Problem {
+  std::string path;
+  int error = 0;
+  std::string reason;
+
+  SaveResult result() const {
+    return reason.empty() ? failure(path, error) : SaveResult{false, path + ": " + reason};
+  }
+};
+
+using Outcome = std::optional<Problem>;
+
+// The new version of a file, or of its backup, written beside it before it is renamed into place.
+struct Pending {
+  std::string path;     // where it is written
+  std::string into;     // the file it replaces
+  std::string shownAs;  // the name a failure gives
+};
+
 // A file that a save replaces.
 struct Target {
   std::string path;  // the file itself, symbolic links followed
@@ -36,6 +58,8 @@ struct Target {
   struct stat now {};
   // Whether it holds the new bytes already, so that nothing need be written.
   bool unchanged = false;
+  // Whether this save keeps the file as it is now as its backup.
+  bool keepsBackup = false;
 };
 
 // Follows symbolic links from path to the file they lead to, which need not exist yet. Returns
@@ -60,6 +84,11 @@ std::string absoluteKey(const std::string& path) {
       fs::absolute(file.parent_path().empty() ? "." : file.parent_path(), error);
   const fs::path real = error ? folder : fs::weakly_canonical(folder, error);
   return error ? path : (real / file.filename()).string();
+}
+
+std::string folderOf(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
 }
 
 // What this run last wrote to a file and how the file looked right after. Its identity (device,
@@ -92,19 +121,65 @@ void rememberWrite(const Target& target, const Bytes& bytes) {
     lastWrites().erase(target.key);
 }
 
-// Finds the file behind path and whether this user may replace it. A rename needs only the
-// folder's permission, so the file's own is asked separately, as the user who runs the game
-// (root may write any file). Returns 0, or the errno of the failure.
-int findTarget(const std::string& path, const Bytes& bytes, Target& target) {
-  if (const int error = followLinks(path, target.path); error != 0) return error;
+// The files this run has replaced already: only the first replacement of each keeps a backup,
+// so the backup is the file as it was before this run.
+std::set<std::string>& replacedThisRun() {
+  static std::set<std::string> keys;
+  return keys;
+}
+
+// Why something other than a file of this user's stands where a save would write its own.
+std::string inTheWay(const struct stat& found) {
+  if (S_ISLNK(found.st_mode)) return "a symbolic link is in the way";
+  if (S_ISDIR(found.st_mode)) return "a folder is in the way";
+  if (!S_ISREG(found.st_mode)) return "a special file is in the way";
+  return "another user's file is in the way";
+}
+
+// A file of that name that this user may remove and write anew: none, or a plain file of this
+// user's, which only a save of this process, or of one before it with the same id, made.
+Outcome checkOwnName(const std::string& path) {
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0)
+    return errno == ENOENT ? Outcome{} : Problem{path, errno, {}};
+  if (S_ISREG(found.st_mode) && found.st_uid == ::geteuid()) return {};
+  return Problem{path, 0, inTheWay(found)};
+}
+
+// Finds the file behind path and whether this user may replace it: a plain file or none, which
+// the user may write, in a folder the user may write. A rename needs only the folder's
+// permission, so the file's own is asked separately, as the user who runs the game (root may
+// write any file, though not on a read-only disk).
+Outcome findTarget(const std::string& path, const Bytes& bytes, Target& target) {
+  if (const int error = followLinks(path, target.path); error != 0) return Problem{path, error, {}};
   target.key = absoluteKey(target.path);
   const bool present = ::stat(target.path.c_str(), &target.now) == 0;
-  target.exists = present && S_ISREG(target.now.st_mode);
+  if (!present && errno != ENOENT) return Problem{path, errno, {}};
+  if (present && S_ISDIR(target.now.st_mode)) return Problem{path, EISDIR, {}};
+  if (present && !S_ISREG(target.now.st_mode)) return Problem{path, 0, "not a plain file"};
+  target.exists = present;
   const auto last = lastWrites().find(target.key);
   target.unchanged = target.exists && last != lastWrites().end() && last->second.bytes == bytes &&
                      looksTheSame(last->second.after, target.now);
-  if (present && !target.unchanged && ::access(target.path.c_str(), W_OK) != 0) return errno;
-  return 0;
+  if (target.unchanged) return {};
+  if (present && ::access(target.path.c_str(), W_OK) != 0) return Problem{path, errno, {}};
+  if (::access(folderOf(target.path).c_str(), W_OK | X_OK) != 0) return Problem{path, errno, {}};
+  return checkOwnName(pendingPathFor(target.path));
+}
+
+// The backup beside a file: a plain file that the user may write, or none. A link there is not
+// followed: a backup goes beside the file it keeps and nowhere else.
+Outcome checkBackup(const Target& target) {
+  const std::string backup = target.path + ".bak";
+  struct stat found {};
+  if (::lstat(backup.c_str(), &found) != 0) {
+    if (errno != ENOENT) return Problem{backup, errno, {}};
+  } else if (!S_ISREG(found.st_mode)) {
+    return Problem{backup, 0, inTheWay(found)};
+  } else if (::access(backup.c_str(), W_OK) != 0) {
+    return Problem{backup, errno, {}};
+  }
+  return checkOwnName(pendingPathFor(backup));
 }
 
 // Gives a new version the owner, group and permissions of the file it replaces. Only root may
@@ -122,66 +197,69 @@ int keepAttributes(int descriptor, const struct stat& old) {
   return 0;
 }
 
-// Writes bytes to a new file and syncs it to the disk, with the attributes of old where there is
-// one. Returns 0, or the errno of the failure.
-int writeSynced(const std::string& path, const Bytes& bytes, const struct stat* old) {
-  // Only the user can read a copy of an existing file until it has that file's permissions.
-  const int descriptor =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, old != nullptr ? 0600 : 0666);
-  if (descriptor < 0) return errno;
-  const auto fail = [descriptor](int error) {
-    ::close(descriptor);
-    return error;
-  };
+int writeAll(int descriptor, const Bytes& bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return fail(count < 0 ? errno : EIO);
+    if (count <= 0) return count < 0 ? errno : EIO;
     written += static_cast<std::size_t>(count);
-  }
-  if (old != nullptr)
-    if (const int error = keepAttributes(descriptor, *old); error != 0) return fail(error);
-  if (::fsync(descriptor) != 0) return fail(errno);
-  return ::close(descriptor) == 0 ? 0 : errno;
-}
-
-// Makes the renames in a folder survive a crash.
-void syncFolder(const std::string& path) {
-  fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-
-// Keeps the file as it was before this run as its path + ".bak", replaced whole like any save
-// and with the same attributes. Returns 0, or the errno of the failure.
-int keepBackup(const Target& target) {
-  const FileStart old = readFileStart(target.path, SIZE_MAX);
-  if (old.error != 0) return old.error;
-  Target backup;
-  if (const int error = findTarget(target.path + ".bak", old.bytes, backup); error != 0)
-    return error;
-  const std::string temp = pendingPathFor(backup.path);
-  if (const int error = writeSynced(temp, old.bytes, &target.now); error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (::rename(temp.c_str(), backup.path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return error;
   }
   return 0;
 }
 
-// The files this run has replaced already: only the first replacement of each keeps a backup,
-// so the backup is the file as it was before this run.
-std::set<std::string>& replacedThisRun() {
-  static std::set<std::string> keys;
-  return keys;
+// The new versions this save has made so far, removed again unless the save renames them all.
+class PendingFiles {
+ public:
+  PendingFiles() = default;
+  PendingFiles(const PendingFiles&) = delete;
+  PendingFiles& operator=(const PendingFiles&) = delete;
+  ~PendingFiles() {
+    for (const Pending& file : files_) ::unlink(file.path.c_str());
+  }
+
+  // Writes bytes to a new file at pending.path, made by this call and no one else: a file of
+  // this user's that a save left under that name goes first, and anything put there since makes
+  // the write fail. The file is synced to the disk, with the attributes of old where there is one.
+  Outcome write(const Pending& pending, const Bytes& bytes, const struct stat* old) {
+    if (Outcome problem = checkOwnName(pending.path)) return problem;
+    ::unlink(pending.path.c_str());
+    // Only the user can read a copy of an existing file until it has that file's permissions.
+    FileDescriptor file(::open(pending.path.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               old != nullptr ? 0600 : 0666));
+    // Something that another process put there since the name was found free.
+    if (!file.open() && errno == EEXIST) return Problem{pending.path, EEXIST, {}};
+    if (!file.open()) return Problem{pending.shownAs, errno, {}};
+    files_.push_back(pending);
+    const auto fail = [&pending](int error) { return Problem{pending.shownAs, error, {}}; };
+    if (const int error = writeAll(file.get(), bytes); error != 0) return fail(error);
+    if (old != nullptr)
+      if (const int error = keepAttributes(file.get(), *old); error != 0) return fail(error);
+    if (::fsync(file.get()) != 0) return fail(errno);
+    if (const int error = file.close(); error != 0) return fail(error);
+    return {};
+  }
+
+  // Renames the new version of a file into place; returns 0, or the errno of the failure.
+  int renameInto(const std::string& into) {
+    const auto file = std::find_if(files_.begin(), files_.end(), [&into](const Pending& pending) {
+      return pending.into == into;
+    });
+    if (file == files_.end()) return ENOENT;
+    if (::rename(file->path.c_str(), into.c_str()) != 0) return errno;
+    files_.erase(file);
+    return 0;
+  }
+
+ private:
+  std::vector<Pending> files_;
+};
+
+// Makes the renames in a folder survive a crash.
+void syncFolder(const std::string& folder) {
+  const FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (descriptor.open()) ::fsync(descriptor.get());
 }
 
 // The process id in the name of a half-written file, written as pendingPathFor writes it.
@@ -199,12 +277,11 @@ std::optional<pid_t> pendingWriter(std::string_view digits) {
 // to no living process. Nothing else is touched.
 void removeStaleVersions(const std::string& path) {
   const fs::path file(path);
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   const std::string name = file.filename().string();
   const std::string prefixes[] = {name + ".tmp-", name + ".bak.tmp-"};
   std::vector<fs::path> stale;
   std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+  for (fs::directory_iterator entry(folderOf(path), error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string entryName = entry->path().filename().string();
     for (const std::string& prefix : prefixes) {
@@ -222,60 +299,88 @@ void removeStaleVersions(const std::string& path) {
   for (const fs::path& leftover : stale) ::unlink(leftover.c_str());
 }
 
-void removePending(const std::vector<Target>& targets, std::size_t from) {
-  for (std::size_t k = from; k < targets.size(); ++k)
-    if (!targets[k].unchanged) ::unlink(pendingPathFor(targets[k].path).c_str());
+// Every target checked before anything is written; a target that needs no writing is marked.
+Outcome checkTargets(const std::vector<FileContents>& files, Backup backup,
+                     std::vector<Target>& targets) {
+  targets.resize(files.size());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    Target& target = targets[k];
+    if (Outcome problem = findTarget(files[k].path, files[k].bytes, target)) return problem;
+    target.keepsBackup = backup == Backup::FirstThisRun && !target.unchanged && target.exists &&
+                         !replacedThisRun().contains(target.key);
+    if (target.keepsBackup)
+      if (Outcome problem = checkBackup(target)) return problem;
+  }
+  return {};
+}
+
+// Writes the new version of every file that needs one, then the backups, each synced.
+Outcome writePending(const std::vector<FileContents>& files, const std::vector<Target>& targets,
+                     PendingFiles& pending) {
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const Target& target = targets[k];
+    if (target.unchanged) continue;
+    removeStaleVersions(target.path);
+    const Pending file{pendingPathFor(target.path), target.path, files[k].path};
+    if (Outcome problem =
+            pending.write(file, files[k].bytes, target.exists ? &target.now : nullptr))
+      return problem;
+  }
+  for (const Target& target : targets) {
+    if (!target.keepsBackup) continue;
+    const std::string backup = target.path + ".bak";
+    const FileStart old = readFileStart(target.path, SIZE_MAX);
+    if (old.error != 0) return Problem{target.path, old.error, {}};
+    if (Outcome problem =
+            pending.write({pendingPathFor(backup), backup, backup}, old.bytes, &target.now))
+      return problem;
+  }
+  return {};
+}
+
+// What a save cut between its renames has replaced already, for its failure message.
+std::string replacedSoFar(const std::vector<FileContents>& files,
+                          const std::vector<Target>& targets, std::size_t before) {
+  std::string names;
+  for (std::size_t k = 0; k < before; ++k)
+    if (!targets[k].unchanged) names += (names.empty() ? "" : ", ") + files[k].path;
+  return names.empty() ? "" : "; " + names + " replaced already";
 }
 
 }  // namespace
 
 SaveResult replaceFiles(const std::vector<FileContents>& files, Backup backup) {
-  std::vector<Target> targets(files.size());
+  std::vector<Target> targets;
+  if (const Outcome problem = checkTargets(files, backup, targets)) return problem->result();
   bool anyToWrite = false;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (const int error = findTarget(files[k].path, files[k].bytes, targets[k]); error != 0)
-      return failure(files[k].path, error);
-    anyToWrite = anyToWrite || !targets[k].unchanged;
-  }
+  for (const Target& target : targets) anyToWrite = anyToWrite || !target.unchanged;
   if (!anyToWrite) return {};
 
-  for (const Target& target : targets)
-    if (!target.unchanged) removeStaleVersions(target.path);
+  PendingFiles pending;
+  if (const Outcome problem = writePending(files, targets, pending)) return problem->result();
 
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    const Target& target = targets[k];
-    if (target.unchanged) continue;
-    const int error = writeSynced(pendingPathFor(target.path), files[k].bytes,
-                                  target.exists ? &target.now : nullptr);
-    if (error != 0) {
-      removePending(targets, 0);
-      return failure(files[k].path, error);
-    }
-  }
-
+  // The backups first: once the first file is replaced, every file's old version is kept.
   for (const Target& target : targets) {
-    if (backup == Backup::None) break;
-    if (target.unchanged || replacedThisRun().contains(target.key)) continue;
-    if (target.exists) {
-      if (const int error = keepBackup(target); error != 0) {
-        removePending(targets, 0);
-        return failure(target.path + ".bak", error);
-      }
-    }
-    replacedThisRun().insert(target.key);
+    if (!target.keepsBackup) continue;
+    const std::string backupPath = target.path + ".bak";
+    if (const int error = pending.renameInto(backupPath); error != 0)
+      return failure(backupPath, error);
   }
-
+  std::set<std::string> folders;
   for (std::size_t k = 0; k < files.size(); ++k) {
     const Target& target = targets[k];
     if (target.unchanged) continue;
-    if (::rename(pendingPathFor(target.path).c_str(), target.path.c_str()) != 0) {
-      const int error = errno;
-      removePending(targets, k);
-      return failure(files[k].path, error);
+    if (const int error = pending.renameInto(target.path); error != 0) {
+      SaveResult result = failure(files[k].path, error);
+      result.message += replacedSoFar(files, targets, k);
+      return result;
     }
-    syncFolder(target.path);
-    rememberWrite(target, files[k].bytes);
+    if (backup == Backup::FirstThisRun) replacedThisRun().insert(target.key);
+    folders.insert(folderOf(target.path));
   }
+  for (const std::string& folder : folders) syncFolder(folder);
+  for (std::size_t k = 0; k < files.size(); ++k)
+    if (!targets[k].unchanged) rememberWrite(targets[k], files[k].bytes);
   return {};
 }
 
