@@ -17,7 +17,10 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 #include "app/setup.h"
@@ -79,60 +82,72 @@ std::string place(double x, double y) {
   return text.str();
 }
 
-}  // namespace
+// What the checker was asked: the game folder, and where to draw the picture (empty for none).
+struct Arguments {
+  std::string folder;
+  std::string picture;
+};
 
-int main(int argc, char** argv) {
+// The arguments, with the picture's path made absolute before the working folder changes;
+// nothing, after the usage line, on bad use.
+std::optional<Arguments> readArguments(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     std::cerr << "usage: check_level GAME_FOLDER [PICTURE.ppm]\n";
-    return 2;
+    return std::nullopt;
   }
-  // The picture's path as given, before the working folder changes.
-  const std::string picture =
-      argc == 3 ? std::filesystem::absolute(argv[2]).string() : std::string();
+  return Arguments{argv[1], argc == 3 ? std::filesystem::absolute(argv[2]).string() : ""};
+}
+
+// Enters the game folder, which must hold a world and an object file; false, with a line that
+// says why, when it cannot.
+bool enterGameFolder(const std::string& folder) {
   std::error_code error;
-  std::filesystem::current_path(argv[1], error);
+  std::filesystem::current_path(folder, error);
   if (error) {
-    std::cerr << "check_level: cannot enter " << argv[1] << ": " << error.message() << "\n";
-    return 2;
+    std::cerr << "check_level: cannot enter " << folder << ": " << error.message() << "\n";
+    return false;
   }
   for (const char* file : {worldImagePath, objectFilePath}) {
     if (!std::filesystem::is_regular_file(file)) {
-      std::cerr << "check_level: " << argv[1] << " has no " << file << "\n";
-      return 2;
+      std::cerr << "check_level: " << folder << " has no " << file << "\n";
+      return false;
     }
   }
+  return true;
+}
 
-  HeadlessRenderer renderer;
+// The figure at the start, once the game is set up in the working folder as the game itself
+// does, through the given renderer and platform, with no sound.
+Character setUpGame(Renderer& renderer, Platform& platform) {
   useRenderer(renderer);
-  level::KeyPlatform setupPlatform;
-  usePlatform(setupPlatform);
+  usePlatform(platform);
   startSound(std::make_unique<SilentSoundEngine>());
   double startX = 800.0;
   double startY = 4800.0;
   setupGame(startX, startY);
-
-  const SpriteSheet figureSheet{};
-  const SpriteSheet puffSheet{};
+  static const SpriteSheet figureSheet{};
+  static const SpriteSheet puffSheet{};
   Character start(&figureSheet, &puffSheet, startX, startY);
   start.physicsOn = true;  // the editor build starts in free flight; the game walks
+  return start;
+}
 
-  level::Simulator simulator;
-  const std::vector<level::Point>& memories = simulator.memories();
-
-  const auto began = std::chrono::steady_clock::now();
-  Character settled = start;
-  if (!simulator.settle(settled)) {
-    std::cout << "the figure never comes to rest at the start " << place(startX, startY) << "\n";
-    return 1;
-  }
-  const LoveBird& bird = gameState.loveBird;
-  level::SearchGoal everywhere;
-  everywhere.perch = level::Point{bird.x, bird.y};
-  const level::SearchResult everything = level::search(simulator, settled, everywhere);
+// The moves of a path by name, the same move again and again written once, with a count.
+void printMoves(const std::vector<int>& path) {
   const std::vector<level::Move>& moves = level::standardMoves();
+  for (std::size_t i = 0; i < path.size();) {
+    std::size_t same = 1;
+    while (i + same < path.size() && path[i + same] == path[i]) ++same;
+    std::cout << (i == 0 ? " " : ", ") << moves[path[i]].name();
+    if (same > 1) std::cout << " x" << same;
+    i += same;
+  }
+}
 
-  std::cout << "start " << place(startX, startY) << ": " << everything.nodes.size()
-            << " resting places reached" << (everything.capped ? " (search capped)" : "") << "\n";
+// Prints how each memory is first reached, or that it cannot be, and whether the figure can
+// stand by the love bird; returns how many memories cannot be reached.
+int reportReaches(const level::SearchResult& everything,
+                  const std::vector<level::Point>& memories) {
   int unreachable = 0;
   for (std::size_t k = 0; k < memories.size(); ++k) {
     const level::Reach& reach = everything.reaches[k];
@@ -144,38 +159,65 @@ int main(int argc, char** argv) {
     }
     const std::vector<int> path = level::movesTo(everything, reach.from, reach.move);
     std::cout << "reached in " << path.size() << " moves:";
-    // The same move again and again is written once, with a count.
-    for (std::size_t i = 0; i < path.size();) {
-      std::size_t same = 1;
-      while (i + same < path.size() && path[i + same] == path[i]) ++same;
-      std::cout << (i == 0 ? " " : ", ") << moves[path[i]].name();
-      if (same > 1) std::cout << " x" << same;
-      i += same;
-    }
+    printMoves(path);
     std::cout << "\n";
   }
+  const LoveBird& bird = gameState.loveBird;
   std::cout << "love bird at " << place(bird.x, bird.y) << ": "
             << (everything.perchReached ? "the figure can stand beside it"
                                         : "nowhere to stand near it")
             << "\n";
+  return unreachable;
+}
 
-  if (!picture.empty() && !drawPicture(picture, everything, memories, settled))
-    std::cerr << "check_level: cannot write " << picture << "\n";
-
-  if (unreachable == 0) {
-    const level::Tour tour = level::planTour(simulator, start);
-    if (tour.complete) {
-      std::cout << "one run collecting all ten: " << tour.keys.size() << " steps (" << std::fixed
-                << std::setprecision(0) << static_cast<double>(tour.keys.size()) / 60.0
-                << " s of play), in the order";
-      for (int k : tour.order) std::cout << " " << k;
-      std::cout << "\n";
-    } else {
-      std::cout << "no single run found that collects all ten (" << tour.order.size()
-                << " collected before it got stuck)\n";
-      unreachable = 1;
-    }
+// Prints one run from the start that collects every memory; false when none is found.
+bool reportTour(level::Simulator& simulator, const Character& start) {
+  const level::Tour tour = level::planTour(simulator, start);
+  if (!tour.complete) {
+    std::cout << "no single run found that collects all ten (" << tour.order.size()
+              << " collected before it got stuck)\n";
+    return false;
   }
+  std::cout << "one run collecting all ten: " << tour.keys.size() << " steps (" << std::fixed
+            << std::setprecision(0) << static_cast<double>(tour.keys.size()) / 60.0
+            << " s of play), in the order";
+  for (int k : tour.order) std::cout << " " << k;
+  std::cout << "\n";
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Arguments> arguments = readArguments(argc, argv);
+  if (!arguments || !enterGameFolder(arguments->folder)) return 2;
+
+  HeadlessRenderer renderer;
+  level::KeyPlatform setupPlatform;
+  const Character start = setUpGame(renderer, setupPlatform);
+
+  level::Simulator simulator;
+  const std::vector<level::Point>& memories = simulator.memories();
+
+  const auto began = std::chrono::steady_clock::now();
+  Character settled = start;
+  if (!simulator.settle(settled)) {
+    std::cout << "the figure never comes to rest at the start " << place(start.x, start.y) << "\n";
+    return 1;
+  }
+  level::SearchGoal everywhere;
+  everywhere.perch = level::Point{gameState.loveBird.x, gameState.loveBird.y};
+  const level::SearchResult everything = level::search(simulator, settled, everywhere);
+
+  std::cout << "start " << place(start.x, start.y) << ": " << everything.nodes.size()
+            << " resting places reached" << (everything.capped ? " (search capped)" : "") << "\n";
+  int unreachable = reportReaches(everything, memories);
+
+  if (!arguments->picture.empty() &&
+      !drawPicture(arguments->picture, everything, memories, settled))
+    std::cerr << "check_level: cannot write " << arguments->picture << "\n";
+
+  if (unreachable == 0 && !reportTour(simulator, start)) unreachable = 1;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::cout << std::defaultfloat << simulator.steps << " steps simulated in "
