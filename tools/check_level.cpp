@@ -1,15 +1,18 @@
-// The level checker: can every memory of a world be reached from the player's start?
+// The level checker: can the world be finished, one run from the player's start collecting all
+// ten memories?
 //
 //   check_level GAME_FOLDER [PICTURE.ppm]
 //
 // Sets the game up in GAME_FOLDER as the game itself does (its world, object file and tuning,
 // with no window and no sound), then searches every place the figure can come to rest with the
-// game's own figure and motion code, driven by scripted keys. Prints, for each memory, the moves
-// that first reach it or that it cannot be reached, whether the figure can stand by the love
-// bird, and how long one run collecting all ten takes. With PICTURE.ppm it also draws the world,
-// one pixel per cell, with the resting places found in white, the start in red and the memories
-// in yellow (green once reached). Exit status 0 when every memory can be reached, 1 when one
-// cannot, 2 on bad use.
+// game's own figure and motion code, driven by scripted keys, and plans the best run it can find
+// through the memories (level::checkLevel, which the editor's live check runs too). Prints, for
+// each memory (numbered 1 to 10, as the editor's F1 to F10 place them), the moves that first
+// reach it or that it cannot be reached, whether the figure can stand by the love bird, the run,
+// and the verdict in the editor's words. With PICTURE.ppm it also draws the world, one pixel per
+// cell, with the resting places found in white, the start in red and the memories in yellow
+// (green once reached). Exit status 0 when the world can be finished, 1 when it cannot, 2 on bad
+// use.
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +34,7 @@
 #include "level/search.h"
 #include "level/simulator.h"
 #include "level/tour.h"
+#include "level/verdict.h"
 #include "platform/headless_renderer.h"
 #include "platform/silent_sound_engine.h"
 
@@ -145,16 +149,16 @@ void printMoves(const std::vector<int>& path) {
 }
 
 // Prints how each memory is first reached, or that it cannot be, and whether the figure can
-// stand by the love bird; returns how many memories cannot be reached.
-int reportReaches(const level::SearchResult& everything,
-                  const std::vector<level::Point>& memories) {
-  int unreachable = 0;
+// stand by the love bird.
+void reportReaches(const level::LevelCheck& check, const std::vector<level::Point>& memories) {
+  const level::SearchResult& everything = check.everything;
+  const level::Verdict& verdict = check.verdict;
   for (std::size_t k = 0; k < memories.size(); ++k) {
     const level::Reach& reach = everything.reaches[k];
-    std::cout << "memory " << k << " at " << place(memories[k].x, memories[k].y) << ": ";
+    std::cout << "memory " << k + 1 << " at " << place(memories[k].x, memories[k].y) << ": ";
     if (reach.from < 0) {
-      std::cout << "NOT REACHABLE\n";
-      ++unreachable;
+      std::cout << (verdict.reachable[k] ? "touched on the way down to the start\n"
+                                         : "NOT REACHABLE\n");
       continue;
     }
     const std::vector<int> path = level::movesTo(everything, reach.from, reach.move);
@@ -164,26 +168,20 @@ int reportReaches(const level::SearchResult& everything,
   }
   const LoveBird& bird = gameState.loveBird;
   std::cout << "love bird at " << place(bird.x, bird.y) << ": "
-            << (everything.perchReached ? "the figure can stand beside it"
-                                        : "nowhere to stand near it")
+            << (verdict.perchReached     ? "the figure can stand beside it"
+                : verdict.roomBesideBird ? "cannot be reached"
+                                         : "nowhere to stand beside it")
             << "\n";
-  return unreachable;
 }
 
-// Prints one run from the start that collects every memory; false when none is found.
-bool reportTour(level::Simulator& simulator, const Character& start) {
-  const level::Tour tour = level::planTour(simulator, start);
-  if (!tour.complete) {
-    std::cout << "no single run found that collects all ten (" << tour.order.size()
-              << " collected before it got stuck)\n";
-    return false;
-  }
-  std::cout << "one run collecting all ten: " << tour.keys.size() << " steps (" << std::fixed
-            << std::setprecision(0) << static_cast<double>(tour.keys.size()) / 60.0
-            << " s of play), in the order";
-  for (int k : tour.order) std::cout << " " << k;
+// Prints the run that collects all ten, or the best one found.
+void reportTour(const level::Tour& tour) {
+  std::cout << (tour.complete ? "one run collecting all ten: " : "the best run found: ")
+            << tour.keys.size() << " steps (" << std::fixed << std::setprecision(0)
+            << static_cast<double>(tour.keys.size()) / 60.0 << " s of play), "
+            << (tour.order.empty() ? "collecting none" : "in the order");
+  for (int k : tour.order) std::cout << " " << k + 1;
   std::cout << "\n";
-  return true;
 }
 
 }  // namespace
@@ -200,27 +198,28 @@ int main(int argc, char** argv) {
   const std::vector<level::Point>& memories = simulator.memories();
 
   const auto began = std::chrono::steady_clock::now();
-  Character settled = start;
-  if (!simulator.settle(settled)) {
+  const LoveBird& bird = gameState.loveBird;
+  const level::LevelCheck check = level::checkLevel(simulator, start, {bird.x, bird.y});
+  const level::SearchResult& everything = check.everything;
+  const level::Verdict& verdict = check.verdict;
+  if (!verdict.settles) {
     std::cout << "the figure never comes to rest at the start " << place(start.x, start.y) << "\n";
+    std::cout << level::verdictLine(verdict) << "\n";
     return 1;
   }
-  level::SearchGoal everywhere;
-  everywhere.perch = level::Point{gameState.loveBird.x, gameState.loveBird.y};
-  const level::SearchResult everything = level::search(simulator, settled, everywhere);
 
   std::cout << "start " << place(start.x, start.y) << ": " << everything.nodes.size()
             << " resting places reached" << (everything.capped ? " (search capped)" : "") << "\n";
-  int unreachable = reportReaches(everything, memories);
-
+  reportReaches(check, memories);
   if (!arguments->picture.empty() &&
-      !drawPicture(arguments->picture, everything, memories, settled))
+      !drawPicture(arguments->picture, everything, memories, everything.nodes.front().figure))
     std::cerr << "check_level: cannot write " << arguments->picture << "\n";
+  reportTour(check.tour);
+  std::cout << level::verdictLine(verdict) << "\n";
 
-  if (unreachable == 0 && !reportTour(simulator, start)) unreachable = 1;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::cout << std::defaultfloat << simulator.steps << " steps simulated in "
             << std::setprecision(2) << seconds << " s\n";
-  return unreachable == 0 ? 0 : 1;
+  return verdict.finishable() ? 0 : 1;
 }

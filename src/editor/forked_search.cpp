@@ -81,7 +81,7 @@ void leaveTheEditorAlone(pid_t parent) {
 [[noreturn]] void searchSnapshot(const WorldSnapshot& world, std::uint64_t ticket, int pipe,
                                  pid_t server) {
   leaveTheEditorAlone(server);
-  const Findings findings = encodeFindings(ticket, findReachable(world));
+  const std::string findings = encodeFindings(ticket, findReachable(world));
   _exit(writeAll(pipe, findings.data(), findings.size()) ? 0 : 1);
 }
 
@@ -184,7 +184,7 @@ class SearchServer {
 
   // Sends findings to the editor; a server whose editor is gone ends.
   void report(std::uint64_t ticket, const std::optional<Reachability>& found) {
-    const Findings bytes = encodeFindings(ticket, found);
+    const std::string bytes = encodeFindings(ticket, found);
     if (!writeAll(findings_.get(), bytes.data(), bytes.size())) _exit(0);
   }
 
@@ -302,7 +302,7 @@ std::optional<SearchEnd> ForkedSearch::poll() {
       server_->closed = !readAvailable(server_->findings.get(), server_->received);
   }
   if (server_ && server_->received.size() >= findingsLength) {
-    const std::optional<SearchEnd> end =
+    std::optional<SearchEnd> end =
         decodeFindings(std::string_view(server_->received).substr(0, findingsLength));
     server_->received.erase(0, findingsLength);
     if (end) {
