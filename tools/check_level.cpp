@@ -20,7 +20,10 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 #include "app/setup.h"
@@ -83,60 +86,73 @@ std::string place(double x, double y) {
   return text.str();
 }
 
-}  // namespace
+// What the checker was asked: the game folder, and where to draw the picture (empty for none).
+struct Arguments {
+  std::string folder;
+  std::string picture;
+};
 
-int main(int argc, char** argv) {
+// The arguments, with the picture's path made absolute before the working folder changes;
+// nothing, after the usage line, on bad use.
+std::optional<Arguments> readArguments(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     std::cerr << "usage: check_level GAME_FOLDER [PICTURE.ppm]\n";
-    return 2;
+    return std::nullopt;
   }
-  // The picture's path as given, before the working folder changes.
-  const std::string picture =
-      argc == 3 ? std::filesystem::absolute(argv[2]).string() : std::string();
+  return Arguments{argv[1], argc == 3 ? std::filesystem::absolute(argv[2]).string() : ""};
+}
+
+// Enters the game folder, which must hold a world and an object file; false, with a line that
+// says why, when it cannot.
+bool enterGameFolder(const std::string& folder) {
   std::error_code error;
-  std::filesystem::current_path(argv[1], error);
+  std::filesystem::current_path(folder, error);
   if (error) {
-    std::cerr << "check_level: cannot enter " << argv[1] << ": " << error.message() << "\n";
-    return 2;
+    std::cerr << "check_level: cannot enter " << folder << ": " << error.message() << "\n";
+    return false;
   }
   for (const char* file : {worldImagePath, objectFilePath}) {
     if (!std::filesystem::is_regular_file(file)) {
-      std::cerr << "check_level: " << argv[1] << " has no " << file << "\n";
-      return 2;
+      std::cerr << "check_level: " << folder << " has no " << file << "\n";
+      return false;
     }
   }
+  return true;
+}
 
-  HeadlessRenderer renderer;
+// The figure at the start, once the game is set up in the working folder as the game itself
+// does, through the given renderer and platform, with no sound.
+Character setUpGame(Renderer& renderer, Platform& platform) {
   useRenderer(renderer);
-  level::KeyPlatform setupPlatform;
-  usePlatform(setupPlatform);
+  usePlatform(platform);
   startSound(std::make_unique<SilentSoundEngine>());
   double startX = 800.0;
   double startY = 4800.0;
   setupGame(startX, startY);
-
-  const SpriteSheet figureSheet{};
-  const SpriteSheet puffSheet{};
+  static const SpriteSheet figureSheet{};
+  static const SpriteSheet puffSheet{};
   Character start(&figureSheet, &puffSheet, startX, startY);
   start.physicsOn = true;  // the editor build starts in free flight; the game walks
+  return start;
+}
 
-  level::Simulator simulator;
-  const std::vector<level::Point>& memories = simulator.memories();
+// The moves of a path by name, the same move again and again written once, with a count.
+void printMoves(const std::vector<int>& path) {
+  const std::vector<level::Move>& moves = level::standardMoves();
+  for (std::size_t i = 0; i < path.size();) {
+    std::size_t same = 1;
+    while (i + same < path.size() && path[i + same] == path[i]) ++same;
+    std::cout << (i == 0 ? " " : ", ") << moves[path[i]].name();
+    if (same > 1) std::cout << " x" << same;
+    i += same;
+  }
+}
 
-  const auto began = std::chrono::steady_clock::now();
-  const LoveBird& bird = gameState.loveBird;
-  const level::LevelCheck check = level::checkLevel(simulator, start, {bird.x, bird.y});
+// Prints how each memory is first reached, or that it cannot be, and whether the figure can
+// stand by the love bird.
+void reportReaches(const level::LevelCheck& check, const std::vector<level::Point>& memories) {
   const level::SearchResult& everything = check.everything;
   const level::Verdict& verdict = check.verdict;
-  if (!verdict.settles) {
-    std::cout << "the figure never comes to rest at the start " << place(startX, startY) << "\n";
-    std::cout << level::verdictLine(verdict) << "\n";
-    return 1;
-  }
-  const std::vector<level::Move>& moves = level::standardMoves();
-
-  std::cout << "start " << place(startX, startY) << ": " << everything.nodes.size()
-            << " resting places reached" << (everything.capped ? " (search capped)" : "") << "\n";
   for (std::size_t k = 0; k < memories.size(); ++k) {
     const level::Reach& reach = everything.reaches[k];
     std::cout << "memory " << k + 1 << " at " << place(memories[k].x, memories[k].y) << ": ";
@@ -147,33 +163,60 @@ int main(int argc, char** argv) {
     }
     const std::vector<int> path = level::movesTo(everything, reach.from, reach.move);
     std::cout << "reached in " << path.size() << " moves:";
-    // The same move again and again is written once, with a count.
-    for (std::size_t i = 0; i < path.size();) {
-      std::size_t same = 1;
-      while (i + same < path.size() && path[i + same] == path[i]) ++same;
-      std::cout << (i == 0 ? " " : ", ") << moves[path[i]].name();
-      if (same > 1) std::cout << " x" << same;
-      i += same;
-    }
+    printMoves(path);
     std::cout << "\n";
   }
+  const LoveBird& bird = gameState.loveBird;
   std::cout << "love bird at " << place(bird.x, bird.y) << ": "
             << (verdict.perchReached     ? "the figure can stand beside it"
                 : verdict.roomBesideBird ? "cannot be reached"
                                          : "nowhere to stand beside it")
             << "\n";
+}
 
-  if (!picture.empty() &&
-      !drawPicture(picture, everything, memories, everything.nodes.front().figure))
-    std::cerr << "check_level: cannot write " << picture << "\n";
-
-  const level::Tour& tour = check.tour;
+// Prints the run that collects all ten, or the best one found.
+void reportTour(const level::Tour& tour) {
   std::cout << (tour.complete ? "one run collecting all ten: " : "the best run found: ")
             << tour.keys.size() << " steps (" << std::fixed << std::setprecision(0)
             << static_cast<double>(tour.keys.size()) / 60.0 << " s of play), "
             << (tour.order.empty() ? "collecting none" : "in the order");
   for (int k : tour.order) std::cout << " " << k + 1;
-  std::cout << "\n" << level::verdictLine(verdict) << "\n";
+  std::cout << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Arguments> arguments = readArguments(argc, argv);
+  if (!arguments || !enterGameFolder(arguments->folder)) return 2;
+
+  HeadlessRenderer renderer;
+  level::KeyPlatform setupPlatform;
+  const Character start = setUpGame(renderer, setupPlatform);
+
+  level::Simulator simulator;
+  const std::vector<level::Point>& memories = simulator.memories();
+
+  const auto began = std::chrono::steady_clock::now();
+  const LoveBird& bird = gameState.loveBird;
+  const level::LevelCheck check = level::checkLevel(simulator, start, {bird.x, bird.y});
+  const level::SearchResult& everything = check.everything;
+  const level::Verdict& verdict = check.verdict;
+  if (!verdict.settles) {
+    std::cout << "the figure never comes to rest at the start " << place(start.x, start.y) << "\n";
+    std::cout << level::verdictLine(verdict) << "\n";
+    return 1;
+  }
+
+  std::cout << "start " << place(start.x, start.y) << ": " << everything.nodes.size()
+            << " resting places reached" << (everything.capped ? " (search capped)" : "") << "\n";
+  reportReaches(check, memories);
+  if (!arguments->picture.empty() &&
+      !drawPicture(arguments->picture, everything, memories, everything.nodes.front().figure))
+    std::cerr << "check_level: cannot write " << arguments->picture << "\n";
+  reportTour(check.tour);
+  std::cout << level::verdictLine(verdict) << "\n";
+
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::cout << std::defaultfloat << simulator.steps << " steps simulated in "
