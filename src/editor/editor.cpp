@@ -61,6 +61,11 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
+  // Steps that the line has waited for a check's findings: since the first request that none
+  // answered.
+  int searchingSteps = 0;
+  // The verdict last written to the console.
+  std::string verdictSaid;
   ChordKeys chords;
   KeyLatch statusKey;
   // Steps out from zoom 1.
@@ -269,6 +274,14 @@ void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, doubl
   editor.status.step(facts);
 }
 
+// The console hears the verdict whenever it changes, the first one too.
+void sayVerdict(const level::Verdict& verdict) {
+  std::string line = level::verdictLine(verdict);
+  if (line == session().verdictSaid) return;
+  std::cout << line << std::endl;
+  session().verdictSaid = std::move(line);
+}
+
 // Once a stroke or placement has ended, after an undo or a redo, when a save or loading unsaved
 // edits moves the start, and when the line first shows, the level search checks the world again
 // out of the editor's way. Until its findings come, the line keeps the last ones.
@@ -282,10 +295,13 @@ void stepLiveCheck() {
     editor.checked = editor.world;
   }
   if (!editor.liveCheck) return;
-  if (std::optional<Reachability> found = editor.liveCheck->poll())
-    editor.reachability = found;
-  else if (editor.liveCheck->failed())
+  if (std::optional<Reachability> found = editor.liveCheck->poll()) {
+    editor.reachability = std::move(found);
+    sayVerdict(editor.reachability->verdict);
+  } else if (editor.liveCheck->failed()) {
     editor.reachability.reset();
+  }
+  editor.searchingSteps = editor.liveCheck->checking() ? editor.searchingSteps + 1 : 0;
 }
 
 // The editing view of this frame.
@@ -296,9 +312,11 @@ EditorView currentView() {
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
-  const bool searchFailed = editor.liveCheck && editor.liveCheck->failed();
-  drawStatusLines(*editor.font,
-                  editor.status.lines(editor.recovery.found(), editor.reachability, searchFailed));
+  CheckState check;
+  if (editor.reachability) check.verdict = &editor.reachability->verdict;
+  check.failed = editor.liveCheck && editor.liveCheck->failed();
+  check.searchingSteps = editor.searchingSteps;
+  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), check));
   if (editor.reachability) drawUnreachableMarks(*editor.font, *editor.reachability, currentView());
 }
 

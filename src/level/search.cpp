@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,8 @@ class Expansions {
   Expansions(FigureDriver& caller, int helpers) : caller_(caller) {
     for (int t = 0; t < helpers; ++t) {
       auto driver = std::make_unique<FigureDriver>(caller.memories());
+      // Each thread notes the cells it covers in a map of its own.
+      if (caller.covered != nullptr) driver->covered = &coveredBy_.emplace_back();
       try {
         helpers_.emplace_back([this, &driver = *driver] { help(driver); });
       } catch (const std::system_error&) {
@@ -61,7 +64,8 @@ class Expansions {
     }
   }
 
-  // Ends the helpers once their current place is played; the steps they simulated.
+  // Ends the helpers once their current place is played, and adds the cells they covered to
+  // the caller's; the steps they simulated.
   long long stop() {
     {
       const std::lock_guard lock(mutex_);
@@ -73,6 +77,8 @@ class Expansions {
     long long steps = 0;
     for (const auto& driver : drivers_) steps += driver->steps;
     drivers_.clear();
+    for (const CellMap& cells : coveredBy_) caller_.covered->merge(cells);
+    coveredBy_.clear();
     return steps;
   }
 
@@ -106,6 +112,8 @@ class Expansions {
   bool stopping_ = false;
   std::map<std::size_t, std::vector<MoveOutcome>> done_;
   std::vector<std::unique_ptr<FigureDriver>> drivers_;
+  // Where the helpers' drivers note their cells; a deque, whose elements stay where they are.
+  std::deque<CellMap> coveredBy_;
   std::vector<std::thread> helpers_;
 };
 

@@ -6,20 +6,9 @@
 #include <cstring>
 
 #include "platform/conversions.h"
+#include "platform/glfw_key_codes.h"
 
 namespace {
-
-static_assert(key::Escape == GLFW_KEY_ESCAPE);
-static_assert(key::Tab == GLFW_KEY_TAB);
-static_assert(key::Right == GLFW_KEY_RIGHT);
-static_assert(key::Left == GLFW_KEY_LEFT);
-static_assert(key::Down == GLFW_KEY_DOWN);
-static_assert(key::Up == GLFW_KEY_UP);
-static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
-static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
-              key::M == GLFW_KEY_M && key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
-static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
-              mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
 
 // The canvas's drawing buffer: the 400 x 300 view, one pixel a unit.
 constexpr int viewWidth = 400;

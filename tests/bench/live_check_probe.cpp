@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
       std::cerr << "the live check failed" << std::endl;
       return 1;
     }
-    if (std::count(found->memories.begin(), found->memories.end(), true) != 10 ||
-        !found->loveBird) {
+    if (!found->verdict.finishable() || !found->verdict.perchReached) {
       std::cerr << "the live check finds the shipped world unfinishable" << std::endl;
       return 1;
     }
