@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/conversions.h"
@@ -10,11 +11,10 @@
 
 namespace {
 
-// The canvas's drawing buffer: the 400 x 300 view, one pixel a unit.
+// The view is 400 x 300 units; the game reads the mouse in the pixels of its 800 x 600 display.
 constexpr int viewWidth = 400;
 constexpr int viewHeight = 300;
-// The game reads the mouse in the pixels of its 800 x 600 display.
-constexpr double displayPixelsPerUnit = 2.0;
+constexpr int displayWidth = 800;
 
 // The buttons and axes of the browser's standard gamepad layout.
 constexpr int southButton = 0;
@@ -28,6 +28,8 @@ constexpr int stickXAxis = 0;
 constexpr int stickYAxis = 1;
 
 GLFWwindow* window = nullptr;
+// The drawing buffer's pixels to a view unit.
+int canvasPixelsPerUnit = 1;
 
 // As on the desktop, the pad stays the same through every step of a pass.
 GamepadState pad;
@@ -63,21 +65,42 @@ GamepadState readGamepad() {
 }  // namespace
 
 // The page has no window to open or to make full screen: the canvas is always there, and the
-// page itself takes it to full screen, scaled by whole pixels. The view is drawn into a target of
-// its own and then shown on the canvas whole, so the canvas needs no alpha of its own, and the
-// page behind it can never show through.
+// page itself takes it to full screen, scaled by whole pixels. At two pixels a unit the view is
+// drawn straight into the canvas, which then needs alpha of its own for the front-to-back rule;
+// what nothing covers is left at alpha 0, where the canvas's black background shows.
 std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   if (glfwInit() != GLFW_TRUE) return "the page's window library did not start";
   glfwWindowHint(GLFW_SAMPLES, 0);
-  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   window = glfwCreateWindow(viewWidth, viewHeight, "Vornhale", nullptr, nullptr);
   if (window == nullptr) return "the browser gave the page no WebGL 2 context";
   glfwMakeContextCurrent(window);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
-  glViewport(0, 0, viewWidth, viewHeight);
+  canvasPixelsPerUnit = 1;
+  fitCanvas();
+  glViewport(0, 0, viewWidth * canvasPixelsPerUnit, viewHeight * canvasPixelsPerUnit);
   return std::nullopt;
+}
+
+void WebPlatform::fitCanvas() {
+  if (window == nullptr) return;
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) !=
+      EMSCRIPTEN_RESULT_SUCCESS)
+    return;
+  // The page shows a view unit as a whole number of screen pixels.
+  const long screenPixelsPerUnit =
+      std::lround(cssWidth * emscripten_get_device_pixel_ratio() / viewWidth);
+  const int wanted = screenPixelsPerUnit > 0 && screenPixelsPerUnit % 2 == 0 ? 2 : 1;
+  if (wanted == canvasPixelsPerUnit) return;
+  // Straight to the canvas: the window library's own call takes a size equal to the screen's for a
+  // wish for full screen.
+  if (emscripten_set_canvas_element_size("#canvas", viewWidth * wanted, viewHeight * wanted) ==
+      EMSCRIPTEN_RESULT_SUCCESS)
+    canvasPixelsPerUnit = wanted;
 }
 
 // F11 and the page's button reach the page's own handler, which alone may ask the browser for
@@ -85,7 +108,8 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
 void WebPlatform::toggleFullScreen() {}
 
 FramebufferSize WebPlatform::framebufferSize() {
-  return window != nullptr ? FramebufferSize{viewWidth, viewHeight} : FramebufferSize{};
+  if (window == nullptr) return {};
+  return {viewWidth * canvasPixelsPerUnit, viewHeight * canvasPixelsPerUnit};
 }
 
 bool WebPlatform::windowOpen() {
@@ -109,7 +133,9 @@ MousePosition WebPlatform::mousePosition() {
   double x = 0.0;
   double y = 0.0;
   glfwGetCursorPos(window, &x, &y);
-  return {truncToInt(x * displayPixelsPerUnit), truncToInt(y * displayPixelsPerUnit)};
+  const double displayPixelsPerCanvasPixel =
+      static_cast<double>(displayWidth) / (viewWidth * canvasPixelsPerUnit);
+  return {truncToInt(x * displayPixelsPerCanvasPixel), truncToInt(y * displayPixelsPerCanvasPixel)};
 }
 
 GamepadState WebPlatform::gamepad() {
