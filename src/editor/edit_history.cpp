@@ -55,6 +55,7 @@ void EditHistory::closeEdit() {
     open_.cells.shrink_to_fit();
     open_.placements.shrink_to_fit();
     bytesKept_ += bytesOf(open_);
+    open_.serial = ++serials_;
     edits_.push_back(std::move(open_));
     while (edits_.size() > capacity || (edits_.size() > 1 && bytesKept_ > byteBudget)) {
       bytesKept_ -= bytesOf(edits_.front());

@@ -20,15 +20,13 @@
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
 #include "editor/view_zoom.h"
+#include "editor/world_save.h"
 #include "editor/world_snapshot.h"
 #include "editor/zoomed_world.h"
 #include "game/controls.h"
 #include "game/game_state.h"
 #include "game/key_latch.h"
-#include "game/world/object_file.h"
-#include "game/world/safe_file.h"
 #include "game/world/tile_map.h"
-#include "game/world/world_image.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 
@@ -117,38 +115,14 @@ bool placingKeyDown() {
   return gameKeyDown(key::B);
 }
 
-// What is wrong with a start where the figure would stand: none, or the trouble in words. The
-// figure's box there must lie in the world and in no solid cell, or the figure sticks or sinks.
-std::optional<std::string> startProblem(double x, double y) {
-  constexpr double worldEdge = static_cast<double>(worldSize) * tileSize;
-  if (!(x >= 0.0 && x < worldEdge && y >= 0.0 && y < worldEdge)) return "outside the world";
-  const Character& figure = gameState.player;
-  for (int row = cellIndex(y - figure.extentDown); row <= cellIndex(y + figure.extentUp); ++row)
-    for (int column = cellIndex(x - figure.extentLeft); column <= cellIndex(x + figure.extentRight);
-         ++column)
-      if (tileSolid(row, column)) return "inside solid cells";
-  return std::nullopt;
-}
-
 void save(double playerX, double playerY) {
   EditorSession& editor = session();
-  std::cout << "SAVING MAP..." << std::flush;
-  const SaveResult result = replaceFiles(
-      {{worldImagePath, worldImageBytes()}, {objectFilePath, objectFileBytes(playerX, playerY)}});
-  if (!result.ok) {
-    std::cout << "FAILED: " << result.message << std::endl;
-    editor.status.report("FAILED: " + result.message);
-    return;
-  }
-  std::cout << "DONE!" << std::endl;
-  editor.recovery.saved(editor.history.revision());
+  const SaveOutcome outcome =
+      saveWorld(editor.recovery, editor.history.revision(), playerX, playerY);
+  editor.status.report(outcome.report);
+  if (!outcome.saved) return;
   editor.world.startX = playerX;
   editor.world.startY = playerY;
-  const std::optional<std::string> problem = startProblem(playerX, playerY);
-  if (problem)
-    std::cout << "The saved start " << positionText(playerX, playerY) << " lies " << *problem
-              << std::endl;
-  editor.status.report(problem ? "Saved, but the start lies " + *problem : "Saved");
 }
 
 void chooseBrush() {
@@ -177,9 +151,15 @@ void stepHistory() {
   const bool undo = controlZ && !shift;
   const bool redo = editor.chords.pressed(key::Y) || (controlZ && shift);
   if (undo) {
-    if (const Edit* edit = editor.history.undo()) apply(*edit, false);
+    if (const Edit* edit = editor.history.undo()) {
+      apply(*edit, false);
+      editor.recovery.undone(edit->serial);
+    }
   } else if (redo) {
-    if (const Edit* edit = editor.history.redo()) apply(*edit, true);
+    if (const Edit* edit = editor.history.redo()) {
+      apply(*edit, true);
+      editor.recovery.redone(edit->serial);
+    }
   }
 }
 
@@ -187,37 +167,47 @@ void stepHistory() {
 // figure goes back to where it was in that run.
 void recoverEdits() {
   EditorSession& editor = session();
-  const TileMap tilesBefore = gameState.tileMap;
-  std::array<std::pair<double, double>, memoryKeys + 1> placesBefore;
-  for (int k = 0; k <= loveBirdPlaced; ++k)
-    placesBefore[static_cast<std::size_t>(k)] = {placedObject(k).x, placedObject(k).y};
-  double startX = gameState.player.x;
-  double startY = gameState.player.y;
-  if (!editor.recovery.recover(startX, startY)) {
-    std::cout << "No unsaved edits to load" << std::endl;
-    return;
-  }
+  RecoveryLoad load = editor.recovery.load();
+  editor.status.report(load.outcome);
+  if (!load.edits) return;
+  const RecoveredEdits& edits = *load.edits;
+  const std::uint64_t before = editor.history.revision();
   editor.history.closeEdit();
-  for (std::size_t cell = 0; cell < tilesBefore.size(); ++cell)
-    editor.history.noteCell(cell, tilesBefore[cell], gameState.tileMap[cell]);
+  for (std::size_t cell = 0; cell < edits.tiles.size(); ++cell) {
+    editor.history.noteCell(cell, gameState.tileMap[cell], edits.tiles[cell]);
+    gameState.tileMap[cell] = edits.tiles[cell];
+  }
   for (int k = 0; k <= loveBirdPlaced; ++k) {
-    const auto [x, y] = placesBefore[static_cast<std::size_t>(k)];
-    editor.history.notePlacement(k, x, y, placedObject(k).x, placedObject(k).y);
+    GameObject& object = placedObject(k);
+    // The object file holds the start, the love bird, then the memories, x before y.
+    const auto value = static_cast<std::size_t>(k == loveBirdPlaced ? 2 : 4 + 2 * k);
+    editor.history.notePlacement(k, object.x, object.y, edits.values[value],
+                                 edits.values[value + 1]);
+    object.x = edits.values[value];
+    object.y = edits.values[value + 1];
   }
   editor.history.closeEdit();
-  editor.world.startX = startX;
-  editor.world.startY = startY;
-  gameState.player.x = startX;
-  gameState.player.y = startY;
+  editor.recovery.loadedAs(editor.history.revision() != before ? editor.history.lastSerial() : 0);
+  editor.world.startX = edits.values[0];
+  editor.world.startY = edits.values[1];
+  gameState.player.x = edits.values[0];
+  gameState.player.y = edits.values[1];
   gameState.player.vx = 0.0;
   gameState.player.vy = 0.0;
-  editor.status.report("Unsaved edits loaded");
 }
 
+// Ctrl+R loads an earlier run's unsaved edits, Ctrl+Shift+R twice discards them.
 void keepRecovery(double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.chords.pressed(key::R)) recoverEdits();
-  editor.recovery.keep(editor.history.revision(), playerX, playerY);
+  if (editor.chords.pressed(key::R)) {
+    if (shiftHeld())
+      editor.status.report(editor.recovery.discard());
+    else
+      recoverEdits();
+  }
+  if (std::optional<std::string> failure =
+          editor.recovery.keep(editor.history.revision(), playerX, playerY))
+    editor.status.report(*failure);
 }
 
 void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, double playerY) {

@@ -77,7 +77,7 @@ std::string stillSearchingText(int steps);
 inline constexpr const char* searchFailedText =
     "reachability unknown: the level search could not run";
 inline constexpr const char* recoveryNotice =
-    "Unsaved edits found: Ctrl+R loads them, H hides this";
+    "Unsaved edits found: Ctrl+R loads, Ctrl+Shift+R twice discards, H hides";
 
 // Draws the lines along the bottom of the view, the last one lowest, each on a dark band across
 // the view, in front of whatever the frame draws after it.
