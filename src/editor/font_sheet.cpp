@@ -68,3 +68,11 @@ void drawText(const FontSheet& font, int x, int y, std::string_view text) {
     pen += font.advances[static_cast<std::size_t>(frame)];
   }
 }
+
+void drawLabel(const FontSheet& font, int x, int y, std::string_view text) {
+  drawText(font, x + 1, y, text);
+  // Behind the letters, which are drawn first and so keep their pixels.
+  const int width = textWidth(font, text) + 2;
+  for (int pen = 0; pen < width; pen += font::frameWidth)
+    renderer().drawFrame(font.sheet, x + pen, y, font::bandFrame, false);
+}
