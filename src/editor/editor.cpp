@@ -68,6 +68,7 @@ struct EditorSession {
   std::string verdictSaid;
   ChordKeys chords;
   KeyLatch statusKey;
+  KeyLatch homeKey;
   // Steps out from zoom 1.
   int zoom = nearestZoom;
 };
@@ -168,11 +169,25 @@ bool placingKeyDown() {
 void save(double playerX, double playerY) {
   EditorSession& editor = session();
   const SaveOutcome outcome =
-      saveWorld(editor.recovery, editor.history.revision(), playerX, playerY);
+      saveWorld(editor.recovery, editor.history.revision(),
+                {editor.world.startX, editor.world.startY}, playerX, playerY);
   editor.status.report(outcome.report);
   if (!outcome.saved) return;
   editor.world.startX = playerX;
   editor.world.startY = playerY;
+}
+
+// Home: the figure flies back to the start last saved or loaded and hangs there, so that a save
+// after a test run keeps the start where it was.
+void flyToStart() {
+  EditorSession& editor = session();
+  if (!editor.homeKey.pressed(keyDown(key::Home))) return;
+  Character& figure = gameState.player;
+  figure.x = editor.world.startX;
+  figure.y = editor.world.startY;
+  figure.vx = 0.0;
+  figure.vy = 0.0;
+  figure.physicsOn = false;
 }
 
 void chooseBrush() {
@@ -359,6 +374,7 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   if (gameKeyDown(key::S) || session().chords.pressed(key::S)) save(playerX, playerY);
 
   chooseBrush();
+  flyToStart();
 
   stepHistory();
   keepRecovery(playerX, playerY);

@@ -130,16 +130,17 @@ bool standsBeside(const Character& figure, Point perch) {
   return std::abs(figure.x - perch.x) < 24.0 && std::abs(feet - perch.y) < 8.0;
 }
 
-SearchResult search(Simulator& simulator, const Character& start, const SearchGoal& goal) {
+SearchResult search(FigureDriver& driver, int threads, const Character& start,
+                    const SearchGoal& goal) {
   const std::vector<Move>& moves = standardMoves();
-  const std::size_t memoryCount = simulator.memories().size();
+  const std::size_t memoryCount = driver.memories().size();
   const auto everyMemory = static_cast<std::uint32_t>((1u << memoryCount) - 1u);
   SearchResult result;
   result.reaches.resize(memoryCount);
   std::uint32_t reached = 0;
-  const long long stepsBefore = simulator.steps;
-  simulator.recording = false;
-  Expansions expansions(simulator, simulator.threads - 1);
+  const long long stepsBefore = driver.steps;
+  driver.recording = false;
+  Expansions expansions(driver, threads - 1);
 
   auto addNode = [&](const Character& figure, int parent, int move) {
     result.nodes.push_back({figure, parent, move});
@@ -147,8 +148,8 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
     expansions.add(figure);
   };
   auto finish = [&] {
-    simulator.steps += expansions.stop();
-    result.steps = simulator.steps - stepsBefore;
+    driver.steps += expansions.stop();
+    result.steps = driver.steps - stepsBefore;
   };
   auto allFound = [&] {
     return goal.untilAllFound && reached == everyMemory && (!goal.perch || result.perchReached);
@@ -165,6 +166,7 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
         if ((outcome.touched >> k & 1u) == 0 || result.reaches[k].from >= 0) continue;
         result.reaches[k] = {static_cast<int>(current), static_cast<int>(m)};
         reached |= 1u << k;
+        if (goal.onReach) goal.onReach(reached);
         if ((goal.anyOf >> k & 1u) != 0) {
           result.stoppedAt = static_cast<int>(k);
           result.nodes.push_back({outcome.figure, static_cast<int>(current), static_cast<int>(m)});

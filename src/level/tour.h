@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/player/character.h"
+#include "level/figure_driver.h"
 #include "level/search.h"
-#include "level/simulator.h"
 
 namespace level {
 
@@ -17,10 +18,13 @@ struct Tour {
   long long searchSteps = 0;
 };
 
-// Settles the figure, then again and again searches for the nearest memory not yet touched and
-// walks there, from exactly where the last walk ended, until it has touched every memory or
-// finds none more. `everything` is the search of every resting place from the settled figure:
-// the first walk is the one it found, and a memory it never reached is never looked for again.
-Tour planTour(Simulator& simulator, Character figure, const SearchResult& everything);
+// Which of the memories not yet touched (bit k for memory k) the next walk looks for; none ends
+// the run. It may wait until it knows.
+using MemoriesToSeek = std::function<std::uint32_t(std::uint32_t untouched)>;
+
+// Settles the figure, then again and again searches (on `threads` threads, `driver` playing on
+// the calling one) for the nearest memory to seek and walks there, from exactly where the last
+// walk ended, until it has touched every memory or finds none more.
+Tour planTour(FigureDriver& driver, int threads, Character figure, const MemoriesToSeek& seek);
 
 }  // namespace level

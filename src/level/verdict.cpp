@@ -1,7 +1,12 @@
 #include "level/verdict.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "game/world/tile_map.h"
 
@@ -56,6 +61,48 @@ std::vector<int> numbersWithout(const std::array<bool, 10>& flags) {
   return numbers;
 }
 
+// What the search of every resting place has reached so far, for the run planned beside it.
+class SearchProgress {
+ public:
+  void reached(std::uint32_t memories) {
+    {
+      const std::lock_guard lock(mutex_);
+      reached_ = memories;
+    }
+    changed_.notify_all();
+  }
+  void finished(std::uint32_t reachable) {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+      reached_ = reachable;
+    }
+    changed_.notify_all();
+  }
+  // Which of the untouched memories the run's next walk looks for: once the search has ended,
+  // those it reached; before, all of them, as soon as it has reached one. A memory that the
+  // search from the start never reaches, no walk reaches, so waiting for the search costs a walk
+  // nothing it could have found, and spares it searching everywhere for what is nowhere.
+  std::uint32_t toSeek(std::uint32_t untouched) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return done_ || (reached_ & untouched) != 0; });
+    return done_ ? reached_ & untouched : untouched;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint32_t reached_ = 0;
+  bool done_ = false;
+};
+
+std::uint32_t reachedBy(const SearchResult& found) {
+  std::uint32_t reached = 0;
+  for (std::size_t k = 0; k < found.reaches.size(); ++k)
+    if (found.reaches[k].from >= 0) reached |= 1u << k;
+  return reached;
+}
+
 }  // namespace
 
 int Verdict::collectedCount() const {
@@ -70,12 +117,34 @@ LevelCheck checkLevel(Simulator& simulator, const Character& start, Point perch,
   Character settled = start;
   verdict.settles = simulator.settle(settled);
   if (verdict.settles) {
+    // The run is planned beside the search, on threads of its own where there are any.
+    SearchProgress progress;
+    FigureDriver touring(simulator.memories());
+    const auto planRun = [&] {
+      check.tour = planTour(touring, simulator.threads, start,
+                            [&](std::uint32_t untouched) { return progress.toSeek(untouched); });
+    };
+    std::optional<std::thread> planner;
+    if (simulator.threads > 1) {
+      try {
+        planner.emplace(planRun);
+      } catch (const std::system_error&) {
+        // Planned after the search instead.
+      }
+    }
     SearchGoal everywhere;
     everywhere.perch = perch;
+    everywhere.onReach = [&](std::uint32_t reached) { progress.reached(reached); };
     check.everything = search(simulator, settled, everywhere);
+    simulator.covered = nullptr;
+    progress.finished(reachedBy(check.everything));
+    if (planner)
+      planner->join();
+    else
+      planRun();
+    simulator.steps += touring.steps;
   }
   simulator.covered = nullptr;
-  if (verdict.settles) check.tour = planTour(simulator, start, check.everything);
 
   const SearchResult& everything = check.everything;
   for (std::size_t k = 0; k < everything.reaches.size() && k < verdict.reachable.size(); ++k)

@@ -52,9 +52,11 @@ struct LevelCheck {
 };
 
 // Checks the game's world, which `simulator` has set up for the search, from the figure as it
-// starts (it falls from there to rest first), with the love bird sitting at `perch`. With
-// `covered`, every cell the figure's box overlaps in the search, from its fall at the start on,
-// is added to it.
+// starts (it falls from there to rest first), with the love bird sitting at `perch`. The run is
+// planned on threads of its own beside the search, each on the simulator's count of threads,
+// and takes as long again as the search, so that the verdict comes about when the run is
+// planned. With `covered`, every cell the figure's box overlaps in the search, from its fall at
+// the start on, is added to it.
 LevelCheck checkLevel(Simulator& simulator, const Character& start, Point perch,
                       CellMap* covered = nullptr);
 

@@ -7,7 +7,8 @@ Build the benchmark programs first: cmake --build build --target bench. The figu
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
 programs in virtual X displays: on an 800 x 600 screen start-up against a bare window, CPU
 and peak memory of the game while it plays (also with the view drawn straight into the window),
-and the editor's live check; on 1920 x 1080 and 2560 x 1440 screens CPU on the story's first page
+and the editor's live check (in the shipped world and in one of platforms everywhere, with ten
+times its resting places); on 1920 x 1080 and 2560 x 1440 screens CPU on the story's first page
 and while playing, and the frames a second of play with the process held to two processors; the loudness of the
 game's sound (tests/bench/loudness.py: a scripted minute of the real game and the loudest
 overlap, recorded through SDL's disk driver and measured with ffmpeg); then the play page in
@@ -58,9 +59,9 @@ def parse_arguments():
 def settings(quick):
     if quick:
         return dict(repetitions=2, min_time=0.01, launches=2, cpu_seconds=2.0, checks=2,
-                    sound_seconds=15.0)
+                    platform_checks=1, sound_seconds=15.0)
     return dict(repetitions=9, min_time=0.5, launches=9, cpu_seconds=10.0, checks=9,
-                sound_seconds=60.0)
+                platform_checks=3, sound_seconds=60.0)
 
 
 def program(build, name):
@@ -378,24 +379,30 @@ def measure_sound(build, game, seconds):
     return json.loads(result.stdout.strip().splitlines()[-1])
 
 
-def measure_live_check(build, game, display, checks):
-    """The editor's live check in the real editor: milliseconds by the probe's line names."""
-    result = subprocess.run([str(program(build, "vornhale_live_check_probe")), str(checks)],
+def measure_live_check(build, game, display, checks, platform_checks):
+    """The editor's live check in the real editor, in the shipped world and in a world of
+    platforms everywhere: seconds (the probe prints milliseconds) and counts by the probe's line
+    names, the second world's prefixed "platforms "."""
+    result = subprocess.run([str(program(build, "vornhale_live_check_probe")), str(checks),
+                             str(platform_checks)],
                             cwd=game, env=display.env, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, timeout=300)
+                            stderr=subprocess.PIPE, text=True, timeout=900)
     if result.returncode != 0:
         raise Failure(f"the live check probe failed ({result.returncode}): "
                       f"{result.stderr.strip().splitlines()[-1:]}")
+    counts = ("passes over a frame", "passes", "resting places")
     figures = {}
     for line in result.stdout.splitlines():
         name, colon, value = line.rpartition(": ")
         if colon:
             try:
-                figures[name] = float(value) * 1e-3
+                number = float(value)
             except ValueError:
-                pass
-    wanted = ("start", "snapshot", "request", "longest request", "findings",
-              "longest pass while checking", "longest pass otherwise")
+                continue
+            figures[name] = number if name.removeprefix("platforms ") in counts else number * 1e-3
+    timed = ("snapshot", "request", "longest request", "findings", "longest findings",
+             "longest pass while checking", "longest pass otherwise") + counts
+    wanted = ("start",) + timed + tuple("platforms " + name for name in timed)
     missing = [name for name in wanted if name not in figures]
     if missing:
         raise Failure(f"the live check probe did not report {', '.join(missing)}")
@@ -444,7 +451,8 @@ def main():
                 cpu, earlier_cpu = measure_side_by_side(
                     [build, against], [game, against_game], display, options["cpu_seconds"],
                     scratch)
-            check = measure_live_check(build, game, display, options["checks"])
+            check = measure_live_check(build, game, display, options["checks"],
+                                       options["platform_checks"])
             straight_cpu, _ = measure_play(build, game, display, options["cpu_seconds"], scratch,
                                            NO_FRAMEBUFFER_OBJECTS)
         finally:
@@ -540,11 +548,30 @@ def main():
          f"{check['request'] * 1e3:.2f} ms, {check['longest request'] * 1e3:.2f} ms",
          "<= 5 ms", "", verdict(check["longest request"] <= 5e-3)),
         ("... of which the snapshot", f"{check['snapshot'] * 1e3:.2f} ms", "", "", ""),
-        ("Live check: request to findings, shipped world", f"{check['findings'] * 1e3:.0f} ms",
-         "<= 250 ms", "", verdict(check["findings"] <= 0.25)),
-        ("Longest editor pass while a check runs, and while none does",
+        (f"Live check: request to verdict, shipped world ({check['resting places']:.0f} resting "
+         "places), median and longest",
+         f"{check['findings'] * 1e3:.0f} ms, {check['longest findings'] * 1e3:.0f} ms",
+         "<= 250 ms", "1", verdict(check["findings"] <= 0.25)),
+        ("... the same, platforms everywhere "
+         f"({check['platforms resting places']:.0f} resting places, "
+         f"{check['platforms resting places'] / check['resting places']:.1f} x)",
+         f"{check['platforms findings']:.2f} s, {check['platforms longest findings']:.2f} s",
+         "<= 1 s, or the line says it still searches",
+         f"{check['platforms findings'] / check['findings']:.1f} x",
+         "pass" if check["platforms findings"] <= 1.0 else "still searching said after 0.5 s"),
+        ("Longest editor pass while a check runs, and while none does, shipped world",
          f"{check['longest pass while checking'] * 1e3:.1f} ms, "
-         f"{check['longest pass otherwise'] * 1e3:.1f} ms", "", "", ""),
+         f"{check['longest pass otherwise'] * 1e3:.1f} ms", "< 17 ms", "",
+         verdict(check["longest pass while checking"] < 17e-3)),
+        ("... passes longer than 17 ms, of all passes",
+         f"{check['passes over a frame']:.0f} of {check['passes']:.0f}", "", "", ""),
+        ("... the same, platforms everywhere",
+         f"{check['platforms longest pass while checking'] * 1e3:.1f} ms, "
+         f"{check['platforms longest pass otherwise'] * 1e3:.1f} ms", "< 17 ms", "",
+         verdict(check["platforms longest pass while checking"] < 17e-3)),
+        ("... passes longer than 17 ms, of all passes",
+         f"{check['platforms passes over a frame']:.0f} of {check['platforms passes']:.0f}",
+         "", "", ""),
     ]
     minute, overlap = sound["minute"], sound["overlap"]
     rows += [
