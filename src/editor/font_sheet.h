@@ -30,6 +30,6 @@ int textWidth(const FontSheet& font, std::string_view text);
 // x; a character the font lacks shows as '?'.
 void drawText(const FontSheet& font, int x, int y, std::string_view text);
 
-// A few words on a dark band of their own, the band's lower-left corner at (x, y), readable over
-// any part of the world.
-void drawLabel(const FontSheet& font, int x, int y, std::string_view text);
+// A few words on a dark band of their own, the band's lower-left corner at (x, y) rounded down
+// to whole view units, readable over any part of the world.
+void drawLabel(const FontSheet& font, double x, double y, std::string_view text);

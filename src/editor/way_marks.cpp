@@ -33,7 +33,7 @@ int unit(double coordinate) {
 // The mark's tip, at the middle of its frame's bottom, just above a memory's picture.
 void drawMemoryMark(const FontSheet& font, ViewPoint point, const std::string& number) {
   renderer().drawFrame(font.sheet, unit(point.x) - 4, unit(point.y) + 3, font::markFrame, false);
-  if (!number.empty()) drawLabel(font, unit(point.x) + 5, unit(point.y) + 3, number);
+  if (!number.empty()) drawLabel(font, unit(point.x) + 5.0, unit(point.y) + 3.0, number);
 }
 
 // An arrow where the line from the middle of the view's free part to the point leaves it, at
@@ -57,7 +57,7 @@ void drawArrowTo(const FontSheet& font, ViewPoint point, int bottom, const std::
   const double length = std::hypot(dx, dy);
   const double labelX = x - numberOffset * dx / length - textWidth(font, number) / 2.0 - 1.0;
   const double labelY = y - numberOffset * dy / length - font::frameHeight / 2.0;
-  drawLabel(font, unit(labelX), unit(labelY), number);
+  drawLabel(font, labelX, labelY, number);
 }
 
 void drawUnreachable(const FontSheet& font, const level::Verdict& verdict, const EditorView& view,
@@ -90,5 +90,5 @@ void drawWayMarks(const FontSheet& font, const Reachability* reachability, const
   if (view.zoom() != nearestZoom) return;
   const ViewPoint point = view.toView(start);
   if (finite(point) && showsPoint(point, bottom))
-    drawLabel(font, unit(point.x - textWidth(font, "start") / 2.0 - 1.0), unit(point.y), "start");
+    drawLabel(font, point.x - textWidth(font, "start") / 2.0 - 1.0, point.y, "start");
 }
