@@ -198,7 +198,7 @@ class ShownStatusLine : public EditorTest {
         continue;
       // The line's letters begin at its left edge, on its bands; the labels of marks stand
       // elsewhere.
-      if (frame.y % font::frameHeight != 0 || (!lines.count(frame.y) && frame.x != 1)) continue;
+      if (frame.y % font::frameHeight != 0 || (!lines.contains(frame.y) && frame.x != 1)) continue;
       std::string& line = lines[frame.y];
       int& pen = pens.try_emplace(frame.y, 2).first->second;
       for (; pen < frame.x + font::inkLeft; pen += font::spaceAdvance) line += ' ';
