@@ -93,8 +93,8 @@ class Variable {
 
 TEST(EditorSettings, LiveInTheConfigFolderThatTheEnvironmentNames) {
   const struct {
-    const char* config;
-    const char* home;
+    const char* config = nullptr;
+    const char* home = nullptr;
     std::optional<std::filesystem::path> path;
   } cases[] = {
       {"/cfg", "/home/d", "/cfg/vornhale/editor.conf"},

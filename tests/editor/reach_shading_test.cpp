@@ -69,7 +69,8 @@ TEST_F(ReachShadingTest, WShadesEachRunOfReachableCellsInViewAndWAgainEndsIt) {
   EXPECT_EQ(pattern.width, 2);
   EXPECT_EQ(pattern.height, 2);
   int opaque = 0;
-  for (std::size_t texel = 0; texel < 4; ++texel) opaque += pattern.rgba[4 * texel + 3] == 255;
+  for (std::size_t texel = 0; texel < 4; ++texel)
+    if (pattern.rgba[4 * texel + 3] == 255) ++opaque;
   EXPECT_EQ(opaque, 1);
 
   tapW();
