@@ -8,6 +8,7 @@
 #include "app/build_mode.h"
 #include "app/game_folders.h"
 #include "app/game_loop.h"
+#include "app/game_state.h"
 #include "app/setup.h"
 #include "platform/gl_renderer.h"
 #include "platform/openal_sound_engine.h"
@@ -47,6 +48,12 @@ void runPass() {
 }
 
 }  // namespace
+
+// Asked by the page when a finger touches the view: there it turns the story's page as 'Z' does,
+// and in play it does nothing.
+extern "C" int storyShowing() {
+  return gameState.storyMode ? 1 : 0;
+}
 
 int main() {
   usePlatform(webPlatform);

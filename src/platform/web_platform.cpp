@@ -3,9 +3,19 @@
 #include <GLFW/glfw3.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/conversions.h"
+
+// The page's touch controls, in packaging/web/touch-link.js.
+extern "C" {
+// Names the key that a control of the page holds.
+void webTouchBind(const char* control, int key);
+// Whether a finger holds the control of the key (1) or not (0).
+int webTouchHolds(int key);
+}
 
 namespace {
 
@@ -37,6 +47,14 @@ constexpr int padLeftButton = 14;
 constexpr int padRightButton = 15;
 constexpr int stickXAxis = 0;
 constexpr int stickYAxis = 1;
+
+// The page's touch controls, by their names on the page, and the keys they hold.
+constexpr std::array<std::pair<const char*, int>, 4> touchControls{{
+    {"Left", key::Left},
+    {"Right", key::Right},
+    {"Jump", key::Z},
+    {"Slowly", key::A},
+}};
 
 GLFWwindow* window = nullptr;
 
@@ -88,6 +106,7 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   glfwMakeContextCurrent(window);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
   glViewport(0, 0, viewWidth, viewHeight);
+  for (const auto& [control, key] : touchControls) webTouchBind(control, key);
   return std::nullopt;
 }
 
@@ -104,9 +123,10 @@ bool WebPlatform::windowOpen() {
 }
 
 // The browser numbers a letter or digit key by what the keyboard's layout prints on it, which
-// is how the game names those keys.
+// is how the game names those keys. A finger on one of the page's touch controls holds its key
+// as the keyboard would, so the game cannot tell the two apart.
 bool WebPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+  return window != nullptr && (glfwGetKey(window, key) == GLFW_PRESS || webTouchHolds(key) != 0);
 }
 
 bool WebPlatform::mouseButtonDown(int button) {

@@ -5,9 +5,10 @@
 
 #include "platform/platform.h"
 
-// The browser's canvas, keyboard, mouse and clock through emscripten's GLFW, and the gamepad
-// through the browser's Gamepad API. The page around the canvas scales it and owns full screen;
-// the canvas's own drawing buffer is the view at one pixel a unit.
+// The browser's canvas, keyboard, mouse and clock through emscripten's GLFW, the gamepad
+// through the browser's Gamepad API, and the page's touch controls as the keys they stand for.
+// The page around the canvas scales it and owns full screen; the canvas's own drawing buffer is
+// the view at one pixel a unit.
 class WebPlatform final : public Platform {
  public:
   std::optional<std::string> openDisplay(DisplayMode mode) override;
