@@ -102,7 +102,8 @@
   // where the bar follows; never over the view.
   function placeTouchControls(ratio) {
     const onPixels = (css) => Math.round(css * ratio) / ratio;
-    const clampButton = (room) => Math.max(smallestButton, Math.min(largestButton, Math.floor(room)));
+    const clampButton = (room) => Math.max(smallestButton,
+                                           Math.min(largestButton, Math.floor(room)));
     const fullScreen = document.fullscreenElement === stage;
     const width = fullScreen ? window.innerWidth : root.clientWidth;
     const height = window.innerHeight;
@@ -767,14 +768,18 @@
   }
 
   // Asks for every file of the page, so that the service worker keeps those no download has
-  // brought (the page itself, its style and icons, the editor's search worker); those it keeps
-  // already come from its store.
+  // brought (the page itself, its style and icon, the editor's search worker); those it keeps
+  // already come from its store. The page's own files, which loaded before the worker took the
+  // page, may come from the browser's cache, where a host that lets it keep them has them.
   async function keepForOffline(registration) {
     if (registration === null || navigator.serviceWorker.controller === null) return;
-    const files = pageFiles.pages[editor ? 'editor.html' : 'index.html'];
+    const pageFile = editor ? 'editor.html' : 'index.html';
+    const loadedFirst = [pageFile, 'page.css', 'page.js'];
+    const files = pageFiles.pages[pageFile];
     try {
       for (const file of files) {
-        const response = await fetch(file);
+        const response = await fetch(file,
+                                     loadedFirst.includes(file) ? {cache: 'force-cache'} : {});
         if (!response.ok) return;
         await response.arrayBuffer();
       }

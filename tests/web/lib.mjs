@@ -170,19 +170,30 @@ export const phoneTurned = {width: 844, height: 390, deviceScaleFactor: 3,
 
 // Shows a page of a phone's browser (launchBrowser's) as the phone shows it, or turns the phone:
 // a mobile page on a touch screen that takes several fingers, at the screen's own device pixels.
-// The emulation lasts as long as the session that asked for it, which stays with its page.
+// In a browser of another screen the device pixels can be emulated instead (`emulatedPixels`):
+// the page is laid out in CSS pixels then, which shows the view as a phone does only at a
+// multiple of three device pixels a view pixel, as on the turned phone; but headless Chromium
+// composites it at 60 frames a second under SwiftShader, where a screen of three device pixels
+// a CSS pixel gets about half that for a page that only clears a canvas. The emulation lasts as
+// long as the session that asked for it, which stays with its page.
 const phoneSessions = new WeakMap();
-export async function holdPhone(page, {width, height, screenOrientation}) {
+export async function holdPhone(page, {width, height, deviceScaleFactor, screenOrientation},
+                                {emulatedPixels = false} = {}) {
   if (!phoneSessions.has(page)) phoneSessions.set(page, await page.createCDPSession());
   const client = phoneSessions.get(page);
-  await client.send('Emulation.setDeviceMetricsOverride',
-                    {width, height, deviceScaleFactor: 0, mobile: true, screenOrientation});
+  await client.send('Emulation.setDeviceMetricsOverride', {
+    width,
+    height,
+    deviceScaleFactor: emulatedPixels ? deviceScaleFactor : 0,
+    mobile: true,
+    screenOrientation,
+  });
   await client.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
 }
 
-export async function newPhonePage(browser, viewport = phoneUpright) {
+export async function newPhonePage(browser, viewport = phoneUpright, options = {}) {
   const page = await browser.newPage();
-  await holdPhone(page, viewport);
+  await holdPhone(page, viewport, options);
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   return page;
 }
@@ -287,7 +298,8 @@ export async function paceFrames(page) {
   });
 }
 
-export const runFrames = (page, count) => page.evaluate((frames) => window.runFrames(frames), count);
+export const runFrames = (page, count) =>
+  page.evaluate((frames) => window.runFrames(frames), count);
 
 // Opens a page of the game and starts it with a key, as a player would; resolves once the
 // first frames are drawn.

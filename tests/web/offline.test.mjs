@@ -76,7 +76,7 @@ describe('loading', () => {
     const downloads = ['vornhale.wasm', 'vornhale.js', 'game-data.js', 'game.data.gz'];
     const whole = downloads.reduce(
         (sum, name) => sum + fs.statSync(path.join(webFolder, name)).size, 0);
-    const server = await serve(webFolder, {bytesPerSecond: 500000});
+    const server = await serve(webFolder, {bytesPerSecond: 300000});
     const page = await newPage(session.browser);
     await page.goto(server.url, {waitUntil: 'domcontentloaded'});
     const seen = [];
@@ -223,8 +223,8 @@ describe('installing', () => {
       assert.deepEqual(sizes, ['192x192', '512x512']);
     }
     // The icon is the desktop's, in whole picture pixels.
-    assert.equal(await differingPixels(path.join(webFolder, 'icon-32.png'),
-                                       path.join(desktopBuild, 'icons/32x32/apps/vornhale.png')), 0);
+    const desktopIcon = path.join(desktopBuild, 'icons/32x32/apps/vornhale.png');
+    assert.equal(await differingPixels(path.join(webFolder, 'icon-32.png'), desktopIcon), 0);
 
     const client = await page.createCDPSession();
     const {errors} = await client.send('Page.getAppManifest');

@@ -83,7 +83,8 @@ async function layout(page) {
 // to the view's device pixels a view pixel, which must be whole.
 function checkLayout({view, boxes, screen}, what) {
   for (const [name, box] of Object.entries(boxes)) {
-    assert.ok(box.width >= 48 && box.height >= 48, `${what}: ${name} is ${box.width} x ${box.height}`);
+    assert.ok(box.width >= 48 && box.height >= 48,
+              `${what}: ${name} is ${box.width} x ${box.height}`);
     assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= screen.width &&
               box.y + box.height <= screen.height, `${what}: ${name} lies off the screen`);
     assert.ok(!overlaps(box, view), `${what}: ${name} is over the view`);
@@ -179,7 +180,8 @@ describe('the play page on a phone', () => {
                 `upright: ${name} is not under the view`);
     }
     // On a small screen the console waits behind its button.
-    const consoleShown = () => page.$eval('#log', (log) => getComputedStyle(log).display !== 'none');
+    const consoleShown = () => page.$eval('#log',
+                                          (log) => getComputedStyle(log).display !== 'none');
     assert.equal(await consoleShown(), false);
     await page.tap('#show-console');
     assert.equal(await consoleShown(), true);
