@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/key_latch.h"
+#include "game/key_latch.h"
 #include "platform/sprite_sheet.h"
 
 // The program: start-up, the fixed-step loop and shutdown. It owns the sheets of the figure, the
@@ -22,6 +22,9 @@ class GameLoop {
   // One fixed step of the story or of play.
   void step();
   void drawFrame() const;
+  // Whether the story's pictures show rather than play; the web page asks, to turn a page at a
+  // tap on the view.
+  bool storyShowing() const;
   // Closes the display and the sound engine.
   void shutdown();
   // The whole program; returns the exit status.

@@ -5,11 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/build_mode.h"
 #include "app/game_folders.h"
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "app/setup.h"
+#include "game/build_mode.h"
 #include "platform/gl_renderer.h"
 #include "platform/openal_sound_engine.h"
 #include "platform/platform.h"
@@ -41,6 +40,7 @@ void keepSavedFiles() {
 }
 
 void runPass() {
+  webPlatform.fitCanvas();
   // Only the browser closes a page: Escape, which ends the desktop game, leaves it running.
   loop.pass();
   soundEngine->decodeNext();
@@ -52,7 +52,7 @@ void runPass() {
 // Asked by the page when a finger touches the view: there it turns the story's page as 'Z' does,
 // and in play it does nothing.
 extern "C" int storyShowing() {
-  return gameState.storyMode ? 1 : 0;
+  return loop.storyShowing() ? 1 : 0;
 }
 
 int main() {

@@ -35,6 +35,7 @@ void EditHistory::closeEdit() {
   });
   if (!open_.cells.empty() || !open_.placements.empty()) {
     edits_.erase(edits_.begin() + static_cast<std::ptrdiff_t>(done_), edits_.end());
+    open_.serial = ++serials_;
     edits_.push_back(std::move(open_));
     if (edits_.size() > capacity) edits_.pop_front();
     done_ = edits_.size();

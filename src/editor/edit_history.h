@@ -27,6 +27,8 @@ struct PlacementChange {
 struct Edit {
   std::vector<CellChange> cells;
   std::vector<PlacementChange> placements;
+  // Which edit of the run this is: 1 for the first one kept, and one more for each after it.
+  std::uint64_t serial = 0;
 };
 
 // The edits of this run, to step back and forth through. It only keeps account: the editor makes
@@ -55,6 +57,9 @@ class EditHistory {
   // changed without comparing it.
   std::uint64_t revision() const { return revision_; }
 
+  // The serial of the newest edit in effect; 0 when there is none.
+  std::uint64_t lastSerial() const { return done_ == 0 ? 0 : edits_[done_ - 1].serial; }
+
  private:
   std::deque<Edit> edits_;
   // How many of edits_ are in effect; those after it were undone.
@@ -64,4 +69,5 @@ class EditHistory {
   std::unordered_map<std::size_t, std::size_t> openCells_;
   std::unordered_map<int, std::size_t> openPlacements_;
   std::uint64_t revision_ = 0;
+  std::uint64_t serials_ = 0;
 };

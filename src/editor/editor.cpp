@@ -9,28 +9,25 @@
 #include <string>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/game_state.h"
-#include "app/key_latch.h"
+#include "editor/chord_keys.h"
 #include "editor/edit_history.h"
+#include "editor/editor_view.h"
 #include "editor/font_sheet.h"
 #include "editor/live_check.h"
 #include "editor/reachability.h"
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
+#include "editor/world_save.h"
 #include "editor/world_snapshot.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/key_latch.h"
+#include "game/world/tile_map.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
-#include "world/object_file.h"
-#include "world/safe_file.h"
-#include "world/tile_map.h"
-#include "world/world_image.h"
 
 namespace {
 
-// The view is 400 x 300 units on an 800 x 600 window, centred on the player.
-constexpr std::int64_t halfViewWidth = 200;
-constexpr std::int64_t halfViewHeight = 150;
 constexpr int memoryKeys = 10;
 // What the history calls the love bird; the memories are 0 to 9.
 constexpr int loveBirdPlaced = memoryKeys;
@@ -64,11 +61,15 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
-  KeyLatch undoKey;
-  KeyLatch redoKey;
-  KeyLatch recoverKey;
-  KeyLatch saveKey;
+  // Steps that the line has waited for a check's findings: since the first request that none
+  // answered.
+  int searchingSteps = 0;
+  // The verdict last written to the console.
+  std::string verdictSaid;
+  ChordKeys chords;
   KeyLatch statusKey;
+  // Steps out from zoom 1.
+  int zoom = nearestZoom;
 };
 
 std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
@@ -164,38 +165,14 @@ bool placingKeyDown() {
   return gameKeyDown(key::B);
 }
 
-// What is wrong with a start where the figure would stand: none, or the trouble in words. The
-// figure's box there must lie in the world and in no solid cell, or the figure sticks or sinks.
-std::optional<std::string> startProblem(double x, double y) {
-  constexpr double worldEdge = static_cast<double>(worldSize) * tileSize;
-  if (!(x >= 0.0 && x < worldEdge && y >= 0.0 && y < worldEdge)) return "outside the world";
-  const Character& figure = gameState.player;
-  for (int row = cellIndex(y - figure.extentDown); row <= cellIndex(y + figure.extentUp); ++row)
-    for (int column = cellIndex(x - figure.extentLeft); column <= cellIndex(x + figure.extentRight);
-         ++column)
-      if (tileSolid(row, column)) return "inside solid cells";
-  return std::nullopt;
-}
-
 void save(double playerX, double playerY) {
   EditorSession& editor = session();
-  std::cout << "SAVING MAP..." << std::flush;
-  const SaveResult result = replaceFiles(
-      {{worldImagePath, worldImageBytes()}, {objectFilePath, objectFileBytes(playerX, playerY)}});
-  if (!result.ok) {
-    std::cout << "FAILED: " << result.message << std::endl;
-    editor.status.report("FAILED: " + result.message);
-    return;
-  }
-  std::cout << "DONE!" << std::endl;
-  editor.recovery.saved(editor.history.revision());
+  const SaveOutcome outcome =
+      saveWorld(editor.recovery, editor.history.revision(), playerX, playerY);
+  editor.status.report(outcome.report);
+  if (!outcome.saved) return;
   editor.world.startX = playerX;
   editor.world.startY = playerY;
-  const std::optional<std::string> problem = startProblem(playerX, playerY);
-  if (problem)
-    std::cout << "The saved start " << positionText(playerX, playerY) << " lies " << *problem
-              << std::endl;
-  editor.status.report(problem ? "Saved, but the start lies " + *problem : "Saved");
 }
 
 void chooseBrush() {
@@ -219,15 +196,20 @@ void apply(const Edit& edit, bool forward) {
 void stepHistory() {
   EditorSession& editor = session();
   if (!anyButtonDown() && !placingKeyDown()) editor.history.closeEdit();
-  const bool control = controlHeld();
   const bool shift = shiftHeld();
-  const bool undo = editor.undoKey.pressed(control && !shift && keyDown(key::Z));
-  const bool redo =
-      editor.redoKey.pressed(control && (keyDown(key::Y) || (shift && keyDown(key::Z))));
+  const bool controlZ = editor.chords.pressed(key::Z);
+  const bool undo = controlZ && !shift;
+  const bool redo = editor.chords.pressed(key::Y) || (controlZ && shift);
   if (undo) {
-    if (const Edit* edit = editor.history.undo()) apply(*edit, false);
+    if (const Edit* edit = editor.history.undo()) {
+      apply(*edit, false);
+      editor.recovery.undone(edit->serial);
+    }
   } else if (redo) {
-    if (const Edit* edit = editor.history.redo()) apply(*edit, true);
+    if (const Edit* edit = editor.history.redo()) {
+      apply(*edit, true);
+      editor.recovery.redone(edit->serial);
+    }
   }
 }
 
@@ -235,37 +217,46 @@ void stepHistory() {
 // figure goes back to where it was in that run.
 void recoverEdits() {
   EditorSession& editor = session();
-  const TileMap tilesBefore = gameState.tileMap;
-  std::array<std::pair<double, double>, memoryKeys + 1> placesBefore;
-  for (int k = 0; k <= loveBirdPlaced; ++k)
-    placesBefore[static_cast<std::size_t>(k)] = {placedObject(k).x, placedObject(k).y};
-  double startX = gameState.player.x;
-  double startY = gameState.player.y;
-  if (!editor.recovery.recover(startX, startY)) {
-    std::cout << "No unsaved edits to load" << std::endl;
-    return;
-  }
+  RecoveryLoad load = editor.recovery.load();
+  editor.status.report(load.outcome);
+  if (!load.edits) return;
+  const RecoveredEdits& edits = *load.edits;
+  const std::uint64_t before = editor.history.revision();
   editor.history.closeEdit();
-  for (std::size_t cell = 0; cell < tilesBefore.size(); ++cell)
-    editor.history.noteCell(cell, tilesBefore[cell], gameState.tileMap[cell]);
+  for (std::size_t cell = 0; cell < edits.tiles.size(); ++cell)
+    paintCell(static_cast<std::int64_t>(cell) / worldSize,
+              static_cast<std::int64_t>(cell) % worldSize, edits.tiles[cell]);
   for (int k = 0; k <= loveBirdPlaced; ++k) {
-    const auto [x, y] = placesBefore[static_cast<std::size_t>(k)];
-    editor.history.notePlacement(k, x, y, placedObject(k).x, placedObject(k).y);
+    GameObject& object = placedObject(k);
+    // The object file holds the start, the love bird, then the memories, x before y.
+    const auto value = static_cast<std::size_t>(k == loveBirdPlaced ? 2 : 4 + 2 * k);
+    editor.history.notePlacement(k, object.x, object.y, edits.values[value],
+                                 edits.values[value + 1]);
+    object.x = edits.values[value];
+    object.y = edits.values[value + 1];
   }
   editor.history.closeEdit();
-  editor.world.startX = startX;
-  editor.world.startY = startY;
-  gameState.player.x = startX;
-  gameState.player.y = startY;
+  editor.recovery.loadedAs(editor.history.revision() != before ? editor.history.lastSerial() : 0);
+  editor.world.startX = edits.values[0];
+  editor.world.startY = edits.values[1];
+  gameState.player.x = edits.values[0];
+  gameState.player.y = edits.values[1];
   gameState.player.vx = 0.0;
   gameState.player.vy = 0.0;
-  editor.status.report("Unsaved edits loaded");
 }
 
+// Ctrl+R loads an earlier run's unsaved edits, Ctrl+Shift+R twice discards them.
 void keepRecovery(double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.recoverKey.pressed(controlHeld() && keyDown(key::R))) recoverEdits();
-  editor.recovery.keep(editor.history.revision(), playerX, playerY);
+  if (editor.chords.pressed(key::R)) {
+    if (shiftHeld())
+      editor.status.report(editor.recovery.discard());
+    else
+      recoverEdits();
+  }
+  if (std::optional<std::string> failure =
+          editor.recovery.keep(editor.history.revision(), playerX, playerY))
+    editor.status.report(*failure);
 }
 
 void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, double playerY) {
@@ -283,6 +274,14 @@ void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, doubl
   editor.status.step(facts);
 }
 
+// The console hears the verdict whenever it changes, the first one too.
+void sayVerdict(const level::Verdict& verdict) {
+  std::string line = level::verdictLine(verdict);
+  if (line == session().verdictSaid) return;
+  std::cout << line << std::endl;
+  session().verdictSaid = std::move(line);
+}
+
 // Once a stroke or placement has ended, after an undo or a redo, when a save or loading unsaved
 // edits moves the start, and when the line first shows, the level search checks the world again
 // out of the editor's way. Until its findings come, the line keeps the last ones.
@@ -296,21 +295,29 @@ void stepLiveCheck() {
     editor.checked = editor.world;
   }
   if (!editor.liveCheck) return;
-  if (std::optional<Reachability> found = editor.liveCheck->poll())
-    editor.reachability = found;
-  else if (editor.liveCheck->failed())
+  if (std::optional<Reachability> found = editor.liveCheck->poll()) {
+    editor.reachability = std::move(found);
+    sayVerdict(editor.reachability->verdict);
+  } else if (editor.liveCheck->failed()) {
     editor.reachability.reset();
+  }
+  editor.searchingSteps = editor.liveCheck->checking() ? editor.searchingSteps + 1 : 0;
+}
+
+// The editing view of this frame.
+EditorView currentView() {
+  return {session().zoom, gameState.player.x, gameState.player.y};
 }
 
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
-  const bool searchFailed = editor.liveCheck && editor.liveCheck->failed();
-  drawStatusLines(*editor.font,
-                  editor.status.lines(editor.recovery.found(), editor.reachability, searchFailed));
-  if (editor.reachability)
-    drawUnreachableMarks(*editor.font, *editor.reachability, gameState.player.x,
-                         gameState.player.y);
+  CheckState check;
+  if (editor.reachability) check.verdict = &editor.reachability->verdict;
+  check.failed = editor.liveCheck && editor.liveCheck->failed();
+  check.searchingSteps = editor.searchingSteps;
+  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), check));
+  if (editor.reachability) drawUnreachableMarks(*editor.font, *editor.reachability, currentView());
 }
 
 }  // namespace
@@ -327,26 +334,20 @@ void startEditor() {
   editor.world.startY = gameState.player.y;
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
+  useCommandLetters(&editor.chords);
 }
 
-void editorStep(int px, int py, double playerX, double playerY) {
-  const MousePosition mousePosition = platform().mousePosition();
-  // 64-bit so that a player far outside the world cannot overflow the cursor arithmetic.
-  const std::int64_t mx = mousePosition.x;
-  const std::int64_t my = mousePosition.y;
-  const std::int64_t cursorX = px + mx / 2 - halfViewWidth;
-  const std::int64_t cursorY = py - my / 2 + halfViewHeight;
-  // The view is centred one tile above the figure's position, so the point under the pointer is
-  // one tile above the cursor point; the cell's row below makes up for it with its + 1.
-  const std::int64_t pointerY = cursorY + tileSize;
+// The view truncates the figure's position itself, as the loop does for px and py.
+void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
+  const EditorView view(session().zoom, playerX, playerY);
+  const MousePosition pointer = platform().mousePosition();
+  const WorldPoint point = view.pointerPoint(pointer);
 
   for (int k = 0; k < memoryKeys; ++k)
     if (keyDown(key::F1 + k))
-      place(gameState.memories[static_cast<std::size_t>(k)], k,
-            Memory(static_cast<double>(cursorX), static_cast<double>(pointerY)));
+      place(gameState.memories[static_cast<std::size_t>(k)], k, Memory(point.x, point.y));
 
-  const std::int64_t column = cursorX / tileSize;
-  const std::int64_t row = cursorY / tileSize + 1;
+  const auto [row, column] = view.pointerCell(pointer);
 
   if (gameKeyDown(key::B))
     place(gameState.loveBird, loveBirdPlaced,
@@ -355,8 +356,7 @@ void editorStep(int px, int py, double playerX, double playerY) {
   if (insideEditableArea(row, column)) paint(row, column);
 
   // Ctrl+S saves once per press; 'S' alone in every step it is held.
-  const bool controlSave = session().saveKey.pressed(controlHeld() && keyDown(key::S));
-  if (gameKeyDown(key::S) || controlSave) save(playerX, playerY);
+  if (gameKeyDown(key::S) || session().chords.pressed(key::S)) save(playerX, playerY);
 
   chooseBrush();
 
@@ -364,6 +364,7 @@ void editorStep(int px, int py, double playerX, double playerY) {
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
   stepLiveCheck();
+  session().chords.step();
 }
 
 void drawEditorOverlay() {

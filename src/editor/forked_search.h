@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/search_runner.h"
+#include "platform/file_descriptor.h"
 
 // Runs the searches in processes of their own, so that nothing but the editor ever reads the
 // editor's state. A search server is forked from the editor once; it forks a worker for each
@@ -22,8 +23,9 @@
 class ForkedSearch final : public SearchRunner {
  public:
   // A search that takes longer than this is taken for stuck: the server is ended, and the
-  // search reported as failed.
-  static constexpr std::chrono::seconds timeLimit{30};
+  // search reported as failed. A world of platforms everywhere, ten times the shipped world's
+  // resting places, takes seconds on eight threads, and many more on two.
+  static constexpr std::chrono::seconds timeLimit{120};
 
   ForkedSearch();
   ForkedSearch(const ForkedSearch&) = delete;
@@ -39,8 +41,8 @@ class ForkedSearch final : public SearchRunner {
  private:
   struct Server {
     pid_t pid = -1;
-    int requests = -1;
-    int findings = -1;
+    FileDescriptor requests;
+    FileDescriptor findings;
     std::string received;
     bool closed = false;
   };

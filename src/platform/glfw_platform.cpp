@@ -12,27 +12,10 @@
 #include <thread>
 
 #include "platform/conversions.h"
+#include "platform/glfw_key_codes.h"
 #include "platform/key_layout.h"
 
 namespace {
-
-static_assert(key::Escape == GLFW_KEY_ESCAPE);
-static_assert(key::Tab == GLFW_KEY_TAB);
-static_assert(key::Right == GLFW_KEY_RIGHT);
-static_assert(key::Left == GLFW_KEY_LEFT);
-static_assert(key::Down == GLFW_KEY_DOWN);
-static_assert(key::Up == GLFW_KEY_UP);
-static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
-static_assert(key::LeftShift == GLFW_KEY_LEFT_SHIFT && key::RightShift == GLFW_KEY_RIGHT_SHIFT);
-static_assert(key::LeftControl == GLFW_KEY_LEFT_CONTROL &&
-              key::RightControl == GLFW_KEY_RIGHT_CONTROL);
-static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
-              key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
-static_assert(key::H == GLFW_KEY_H && key::R == GLFW_KEY_R && key::Y == GLFW_KEY_Y);
-static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
-              mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
-
-static_assert(key::F11 == GLFW_KEY_F11);
 
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
@@ -134,8 +117,9 @@ GlfwPlatform::GlfwPlatform() {
   action.sa_handler = noteStopSignal;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // SIGHUP comes when the terminal the program was started from closes, SIGQUIT from Ctrl+\ in
+  // it: each ends the program as Escape would, as SIGTERM and Ctrl+C do.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
 int GlfwPlatform::stopSignal() const {

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/recovery_pair.h"
 #include "editor_fixture.h"
+#include "game/world/world_image.h"
 
 namespace {
 
@@ -218,7 +220,8 @@ const FailureCase failureCases[] = {
 };
 
 // Everything under the game's data path, with the contents of the files. Backups are left out:
-// keeping a copy of an old file beside it is no change to the old file.
+// keeping a copy of an old file beside it is no change to the old file; and so are the recovery
+// files, which a save writes first on purpose.
 std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
   std::vector<std::pair<std::string, Bytes>> files;
   if (fs::is_regular_file("data")) {
@@ -226,7 +229,8 @@ std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
     return files;
   }
   for (const auto& entry : fs::recursive_directory_iterator("data"))
-    if (entry.path().extension() != ".bak")
+    if (entry.path().extension() != ".bak" &&
+        entry.path().filename().string().find(".recovery") == std::string::npos)
       files.emplace_back(entry.path().string() + (entry.is_directory() ? "/" : ""),
                          entry.is_regular_file() ? readFile(entry.path()) : Bytes{});
   std::sort(files.begin(), files.end());
@@ -256,13 +260,22 @@ TEST_P(EditorFailedSave, SaysWhatFailedAndLeavesTheOldFiles) {
     text = output.text();
   }
 
+  // The save's line comes last; one before it may say that the recovery files could not be
+  // written either.
   const std::string prefix = "SAVING MAP...FAILED: ";
-  ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
-  EXPECT_GT(text.size(), prefix.size() + 1) << "the reason is missing";
-  EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  const std::size_t saving = text.find("SAVING MAP");
+  ASSERT_NE(saving, std::string::npos) << text;
+  const std::string earlierLines = text.substr(0, saving);
+  const std::string line = text.substr(saving);
+  EXPECT_TRUE(earlierLines.empty() || earlierLines.starts_with("Unsaved edits not kept: ")) << text;
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << text;
+  EXPECT_GT(line.size(), prefix.size() + 1) << "the reason is missing";
+  EXPECT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << text;
   EXPECT_EQ(text.find("DONE!"), std::string::npos) << text;
   EXPECT_EQ(dataSnapshot(), before);
+  // Where they could be written, the recovery files hold what the save could not.
+  if (earlierLines.empty()) EXPECT_EQ(readFile(worldRecoveryPath), worldImageBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorFailedSave, ::testing::ValuesIn(failureCases),

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/game_state.h"
+#include "game/picture_catalogue.h"
+#include "game/player/character.h"
 #include "play_field.h"
-#include "player/character.h"
 #include "test_game.h"
 
 namespace {
@@ -35,8 +36,8 @@ class FreeFlight : public ::testing::Test {
   }
 
   TestGame game;
-  SpriteSheet guySheet{1, 32, 32, 16, 16, 32};
-  SpriteSheet puffSheet{2, 16, 16, 8, 8, 8};
+  SpriteSheet guySheet = sheetOf(pictures::guy, 1);
+  SpriteSheet puffSheet = sheetOf(pictures::puff, 2);
 };
 
 struct FlightCase {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "offscreen_screen.h"
@@ -18,16 +19,33 @@ constexpr Colour green{0, 255, 0, 255};
 constexpr Colour blue{0, 0, 255, 255};
 constexpr Colour white{255, 255, 255, 255};
 
-// Draws through the game's renderer into an offscreen 800 x 600 buffer with destination alpha,
-// the same software rasteriser the game gets under a virtual display: once with the view drawn
-// into its own target and shown scaled by 2, once straight into the window, as drivers without
-// framebuffer objects draw it. The drawing rules hold for both.
-class Drawing : public ::testing::TestWithParam<ViewTarget> {
+// The screens the drawing rules are tested on: the game's renderer at scale 2, straight into a
+// window with destination alpha; at scale 4 into its 800 x 600 target, shown doubled; at scale 3
+// into its 400 x 300 target; and straight into the window as drivers without framebuffer objects
+// draw it.
+struct DrawnScreen {
+  const char* name;
+  ViewTarget target;
+  int width;
+  int height;
+  int scale;
+};
+
+constexpr DrawnScreen drawnScreens[] = {
+    {"Offscreen", ViewTarget::Offscreen, 800, 600, 2},
+    {"OffscreenAtScale4", ViewTarget::Offscreen, 1600, 1200, 4},
+    {"OffscreenAtScale3", ViewTarget::Offscreen, 1200, 900, 3},
+    {"Window", ViewTarget::Window, 800, 600, 2},
+};
+
+// Draws through the game's renderer into an offscreen buffer with destination alpha, the same
+// software rasteriser the game gets under a virtual display. The drawing rules hold on every one.
+class Drawing : public ::testing::TestWithParam<DrawnScreen> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(screen_.current());
     renderer.setFixedState();
-    ASSERT_EQ(renderer.target(), GetParam()) << "the driver has framebuffer objects";
+    ASSERT_EQ(renderer.target(), GetParam().target) << "the driver has framebuffer objects";
     renderer.beginFrame();
   }
 
@@ -38,31 +56,39 @@ class Drawing : public ::testing::TestWithParam<ViewTarget> {
     return {texture, frameWidth, frameHeight, originX, originY, frameCount};
   }
 
-  // The colour shown at a view unit (each one is 2 x 2 screen pixels).
+  // The colour shown at a view unit (each one is a square block of screen pixels).
   Colour at(int viewX, int viewY) {
     const std::vector<std::uint8_t> shown = show();
-    const std::size_t offset = (static_cast<std::size_t>(2 * viewY) * screenWidth + 2 * viewX) * 4;
-    return {shown[offset], shown[offset + 1], shown[offset + 2], shown[offset + 3]};
+    return pixel(shown, GetParam().scale * viewX, GetParam().scale * viewY);
   }
 
-  // Which screen pixels something opaque has covered.
+  // Which pixels of an 800 x 600 display something opaque has covered, as the screen shows them.
   std::vector<bool> coverage() {
     const std::vector<std::uint8_t> shown = show();
     std::vector<bool> covered(static_cast<std::size_t>(screenWidth) * screenHeight);
-    for (std::size_t k = 0; k < covered.size(); ++k) covered[k] = shown[k * 4 + 3] != 0;
+    for (int y = 0; y < screenHeight; ++y)
+      for (int x = 0; x < screenWidth; ++x)
+        covered[static_cast<std::size_t>(y) * screenWidth + x] =
+            pixel(shown, x * GetParam().scale / 2, y * GetParam().scale / 2)[3] != 0;
     return covered;
   }
 
-  GlRenderer renderer{GetParam()};
+  GlRenderer renderer{GetParam().target};
 
  private:
   // Shows what is drawn so far and reads the screen back; drawing may go on afterwards.
   std::vector<std::uint8_t> show() {
-    renderer.presentFrame(screenWidth, screenHeight);
+    renderer.presentFrame(GetParam().width, GetParam().height);
     return screen_.read();
   }
 
-  OffscreenScreen screen_{screenWidth, screenHeight};
+  // A pixel of the screen, counted from the view's lower left corner.
+  Colour pixel(const std::vector<std::uint8_t>& shown, int x, int y) const {
+    const std::size_t offset = (static_cast<std::size_t>(y) * GetParam().width + x) * 4;
+    return {shown[offset], shown[offset + 1], shown[offset + 2], shown[offset + 3]};
+  }
+
+  OffscreenScreen screen_{GetParam().width, GetParam().height};
 };
 
 TEST_P(Drawing, TheFirstOpaqueTexelOnAPixelWins) {
@@ -243,10 +269,9 @@ TEST_P(Drawing, AQuadReachingOneUnitIntoTheViewIsDrawnThereAtEveryEdge) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing,
-                         ::testing::Values(ViewTarget::Offscreen, ViewTarget::Window),
-                         [](const ::testing::TestParamInfo<ViewTarget>& info) {
-                           return info.param == ViewTarget::Offscreen ? "Offscreen" : "Window";
+INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing, ::testing::ValuesIn(drawnScreens),
+                         [](const ::testing::TestParamInfo<DrawnScreen>& info) {
+                           return std::string(info.param.name);
                          });
 
 }  // namespace

@@ -5,28 +5,14 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/build_mode.h"
-#include "app/game_state.h"
 #include "app/setup.h"
 #include "editor/font_layout.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
-
-const std::vector<std::string>& cataloguePictures() {
-  static const std::vector<std::string> pictures = [] {
-    std::vector<std::string> list = {
-        "sprites/editor.tga",    "sprites/tapioca.tga", "sprites/crumb.tga",
-        "sprites/lovebird.tga",  "sprites/rock.tga",    "sprites/rockb.tga",
-        "sprites/block.tga",     "sprites/blockb.tga",  "sprites/blockbig.tga",
-        "sprites/blockbigb.tga", "sprites/guy.tga",     "sprites/puff.tga",
-        "sprites/space.tga",     "sprites/dunes1.tga",  "sprites/dunes2.tga",
-        "sprites/dunes3.tga",    "sprites/pressz.tga"};
-    for (int k = 0; k < 9; ++k)
-      list.push_back("sprites/spoilers/spoilers" + std::to_string(k) + ".tga");
-    return list;
-  }();
-  return pictures;
-}
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/picture_catalogue.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 
 void writeTinyPicture(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
@@ -67,7 +53,7 @@ TestGame::TestGame() {
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a temporary folder");
   folder = pattern;
-  for (const std::string& picture : cataloguePictures()) writeTinyPicture(folder / picture);
+  for (const PictureFile& picture : pictureCatalogue) writeTinyPicture(folder / picture.file);
   // The editor's lettering, every frame solid.
   if constexpr (editorBuild)
     writeOpaquePicture(folder / font::picturePath, font::frameWidth * font::frameCount,
@@ -78,6 +64,7 @@ TestGame::TestGame() {
 
   gameState = GameState{};
   usePlatform(platform);
+  useCommandLetters(nullptr);
   useRenderer(renderer);
   startSound(std::make_unique<RecordingSoundEngine>(sound));
 }
