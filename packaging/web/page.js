@@ -737,6 +737,7 @@
         navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true});
         setTimeout(resolve, firstVisitWait);
       });
+      performance.mark('service worker took the page');
     }
     return registration;
   }
