@@ -13,6 +13,11 @@
   const stage = document.getElementById('stage');
   const cover = document.getElementById('cover');
   const coverText = document.getElementById('cover-text');
+  // Under the cover's text, the download's progress as a bar and in megabytes, and a button that
+  // tries a failed download again.
+  coverText.insertAdjacentHTML('afterend', '<progress id="load-bar" max="1" value="0" ' +
+                               'aria-label="Downloaded"></progress><p id="load-amount"></p>' +
+                               '<button type="button" id="retry" hidden>Try again</button>');
   const loadBar = document.getElementById('load-bar');
   const loadAmount = document.getElementById('load-amount');
   const retryButton = document.getElementById('retry');

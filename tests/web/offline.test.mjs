@@ -55,6 +55,14 @@ const storyShows = (page, name) => waitForView(
 
 const storesOf = (page) => page.evaluate(() => caches.keys());
 
+// A visit, until the service worker has kept every file of the page.
+async function visitUntilKept(url) {
+  const page = await newPage(session.browser);
+  await page.goto(url);
+  await page.waitForFunction(() => window.vornhalePage?.offlineReady, {timeout: 60000});
+  return page;
+}
+
 // A copy of the built pages as a later version of them: another store, and a title to tell it by.
 function laterVersion(name, title) {
   const folder = file(name);
@@ -156,10 +164,7 @@ describe('without a network', () => {
   test('a new version replaces the kept one whole at the next visit, and the old store goes',
        async () => {
     const server = await serve(webFolder);
-    const first = await newPage(session.browser);
-    await first.goto(server.url);
-    await first.waitForFunction(() => window.vornhalePage?.offlineReady, {timeout: 60000});
-    await first.close();
+    await (await visitUntilKept(server.url)).close();
 
     // The next visit, once a later version is served, shows that version, kept whole.
     const later = laterVersion('later', 'Vornhale (later)');
@@ -200,9 +205,7 @@ describe('installing', () => {
   test('the manifests name our icon files, which load, and the play page can be installed',
        async () => {
     const server = await serve(webFolder);
-    const page = await newPage(session.browser);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.vornhalePage?.offlineReady, {timeout: 60000});
+    const page = await visitUntilKept(server.url);
     for (const name of ['manifest.webmanifest', 'editor.webmanifest']) {
       const manifest = JSON.parse(fs.readFileSync(path.join(webFolder, name), 'utf8'));
       assert.ok(manifest.name.startsWith('Vornhale') && manifest.short_name, name);
