@@ -28,6 +28,7 @@
 
 #include "app/setup.h"
 #include "game/game_state.h"
+#include "game/world/map_colours.h"
 #include "game/world/object_file.h"
 #include "game/world/world_image.h"
 #include "level/moves.h"
@@ -43,13 +44,6 @@ namespace {
 // The world as a picture, one pixel per cell, top row first, with the search's findings on it.
 bool drawPicture(const std::string& path, const level::SearchResult& found,
                  const std::vector<level::Point>& memories, const Character& start) {
-  constexpr std::array<std::array<std::uint8_t, 3>, 7> colours{{{12, 12, 32},
-                                                                {52, 70, 40},
-                                                                {66, 84, 54},
-                                                                {60, 52, 96},
-                                                                {130, 180, 50},
-                                                                {150, 200, 70},
-                                                                {190, 140, 90}}};
   std::vector<std::uint8_t> pixels(3 * worldSize * worldSize);
   auto paint = [&](int row, int column, std::array<std::uint8_t, 3> colour) {
     if (row < 0 || row >= worldSize || column < 0 || column >= worldSize) return;
@@ -58,8 +52,7 @@ bool drawPicture(const std::string& path, const level::SearchResult& found,
   };
   for (int row = 0; row < worldSize; ++row)
     for (int column = 0; column < worldSize; ++column) {
-      const int code = gameState.tileMap[row * worldSize + column];
-      paint(row, column, colours[code >= 0 && code < 7 ? code : 0]);
+      paint(row, column, mapColour(gameState.tileMap[row * worldSize + column]));
     }
   auto cellOf = [](double coordinate) { return static_cast<int>(coordinate) / tileSize; };
   for (const level::Node& node : found.nodes)

@@ -109,7 +109,10 @@ void GameLoop::drawFrame() const {
   // Nearest first: each pixel keeps the first opaque texel drawn onto it.
   const double px = gameState.player.x;
   const double py = gameState.player.y;
-  if constexpr (editorBuild) drawEditorOverlay();
+  if constexpr (editorBuild) {
+    drawEditorOverlay();
+    if (editorDrawsWorld()) return;
+  }
   const ViewShift shift = playViewShift(px, py);
   renderer().pushTranslation(shift.x, shift.y);
   gameState.player.draw(simTime);

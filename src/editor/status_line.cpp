@@ -86,6 +86,7 @@ std::string pointerText(const StatusFacts& facts) {
                      std::to_string(facts.column) + ": " +
                      (facts.tile ? tileName(*facts.tile) : "outside the world");
   text += " | brush " + tileName(facts.brush);
+  if (facts.backgroundIntoEmptyOnly) text += ", background into empty cells only";
   text += std::string(facts.flying ? " | flying at " : " | walking at ") +
           positionText(facts.playerX, facts.playerY);
   return text;

@@ -16,6 +16,8 @@ struct StatusFacts {
   std::int64_t column = 0;
   std::optional<std::int32_t> tile;
   int brush = 0;
+  // The background brush paints only empty cells.
+  bool backgroundIntoEmptyOnly = false;
   double playerX = 0.0;
   double playerY = 0.0;
   bool flying = false;

@@ -1,5 +1,7 @@
 #include "editor/world_save.h"
 
+#include <bit>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 
@@ -27,8 +29,8 @@ std::optional<std::string> startProblem(double x, double y) {
 
 }  // namespace
 
-SaveOutcome saveWorld(RecoveryFiles& recovery, std::uint64_t revision, double playerX,
-                      double playerY) {
+SaveOutcome saveWorld(RecoveryFiles& recovery, std::uint64_t revision, StartPoint previousStart,
+                      double playerX, double playerY) {
   recovery.beforeSave(revision, playerX, playerY);
   std::cout << "SAVING MAP..." << std::flush;
   const SaveResult result = replaceFiles(
@@ -39,9 +41,18 @@ SaveOutcome saveWorld(RecoveryFiles& recovery, std::uint64_t revision, double pl
   }
   std::cout << "DONE!" << std::endl;
   recovery.saved(revision);
+  // Bit for bit, as the live check compares starts.
+  const bool moved =
+      std::bit_cast<std::uint64_t>(previousStart.x) != std::bit_cast<std::uint64_t>(playerX) ||
+      std::bit_cast<std::uint64_t>(previousStart.y) != std::bit_cast<std::uint64_t>(playerY);
+  const std::string start = positionText(playerX, playerY);
+  if (moved)
+    std::cout << "The start moved from " << positionText(previousStart.x, previousStart.y) << " to "
+              << start << std::endl;
   const std::optional<std::string> problem = startProblem(playerX, playerY);
-  if (problem)
-    std::cout << "The saved start " << positionText(playerX, playerY) << " lies " << *problem
-              << std::endl;
+  if (problem) std::cout << "The saved start " << start << " lies " << *problem << std::endl;
+  if (moved)
+    return {true,
+            "Saved; the start moved to " + start + (problem ? ", which lies " + *problem : "")};
   return {true, problem ? "Saved, but the start lies " + *problem : "Saved"};
 }

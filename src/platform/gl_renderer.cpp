@@ -73,6 +73,22 @@ bool framebufferObjectsAvailable() {
   return extensions.find(" GL_ARB_framebuffer_object ") != std::string::npos;
 }
 
+bool wellFormed(const Image& image) {
+  const std::size_t expected =
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+  return image.width > 0 && image.height > 0 && image.rgba.size() == expected;
+}
+
+// Puts the picture into the bound texture; false when the driver refused it.
+bool upload(const Image& image) {
+  // Drop errors left by earlier calls, so that the check below sees only this upload's.
+  for (int k = 0; k < 16 && glGetError() != GL_NO_ERROR; ++k) {
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  return glGetError() == GL_NO_ERROR;
+}
+
 void clearRectangle(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   glScissor(x, y, width, height);
@@ -163,26 +179,24 @@ void GlRenderer::bindTarget(int pixelsPerUnit) {
 }
 
 std::uint32_t GlRenderer::createTexture(const Image& image) {
-  const std::size_t expected =
-      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
-  if (!contextCurrent() || image.width <= 0 || image.height <= 0 || image.rgba.size() != expected)
-    return 0;
-  // Drop errors left by earlier calls, so that the check below sees only this upload's.
-  for (int k = 0; k < 16 && glGetError() != GL_NO_ERROR; ++k) {
-  }
+  if (!contextCurrent() || !wellFormed(image)) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.rgba.data());
-  if (name == 0 || glGetError() != GL_NO_ERROR) {
+  if (name == 0 || !upload(image)) {
     glDeleteTextures(1, &name);
     return 0;
   }
   return name;
+}
+
+bool GlRenderer::updateTexture(std::uint32_t texture, const Image& image) {
+  if (texture == 0 || !contextCurrent() || !wellFormed(image)) return false;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  return upload(image);
 }
 
 void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) {
@@ -195,10 +209,8 @@ void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bo
   // A quad wholly outside the view colours no pixel, and a draw call costs a software rasteriser
   // more than a small quad's pixels: the terrain alone sends twice as many quads as a view
   // shows. The margin of a unit keeps every quad that could touch a pixel's centre.
-  if (offset_.x + static_cast<double>(x1) < -1.0 ||
-      offset_.x + static_cast<double>(x0) > viewWidth + 1.0 ||
-      offset_.y + static_cast<double>(y1) < -1.0 ||
-      offset_.y + static_cast<double>(y0) > viewHeight + 1.0)
+  if (outsideView(static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                  static_cast<double>(y1)))
     return;
   glBindTexture(GL_TEXTURE_2D, sheet.texture);
   // The texture repeats, so frame numbers past either end wrap around the sheet.
@@ -215,6 +227,24 @@ void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bo
   glVertex2f(vertexCoordinate(x1), vertexCoordinate(y1));
   glTexCoord2f(u0, 1.0f);
   glVertex2f(vertexCoordinate(x0), vertexCoordinate(y1));
+  glEnd();
+}
+
+void GlRenderer::drawQuads(std::uint32_t texture, std::span<const TexturedQuad> quads) {
+  if (quads.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBegin(GL_QUADS);
+  for (const TexturedQuad& quad : quads) {
+    if (outsideView(quad.x0, quad.y0, quad.x1, quad.y1)) continue;
+    glTexCoord2f(quad.u0, quad.v0);
+    glVertex2f(quad.x0, quad.y0);
+    glTexCoord2f(quad.u1, quad.v0);
+    glVertex2f(quad.x1, quad.y0);
+    glTexCoord2f(quad.u1, quad.v1);
+    glVertex2f(quad.x1, quad.y1);
+    glTexCoord2f(quad.u0, quad.v1);
+    glVertex2f(quad.x0, quad.y1);
+  }
   glEnd();
 }
 
@@ -242,6 +272,11 @@ void GlRenderer::drawParallaxLayer(const SpriteSheet& sheet, double cameraX, dou
   glTexCoord2f(static_cast<float>(u1), 1.0f);
   glVertex2f(right, static_cast<float>(top));
   glEnd();
+}
+
+bool GlRenderer::outsideView(double x0, double y0, double x1, double y1) const {
+  return offset_.x + x1 < -1.0 || offset_.x + x0 > viewWidth + 1.0 || offset_.y + y1 < -1.0 ||
+         offset_.y + y0 > viewHeight + 1.0;
 }
 
 void GlRenderer::beginFrame() {

@@ -28,9 +28,11 @@ class GlRenderer final : public Renderer {
   // Also makes the view's target; the context must be current.
   void setFixedState() override;
   std::uint32_t createTexture(const Image& image) override;
+  bool updateTexture(std::uint32_t texture, const Image& image) override;
   void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) override;
   void drawParallaxLayer(const SpriteSheet& sheet, double cameraX, double cameraY,
                          double factor) override;
+  void drawQuads(std::uint32_t texture, std::span<const TexturedQuad> quads) override;
   void beginFrame() override;
   void pushTranslation(double x, double y) override;
   void popTranslation() override;
@@ -41,6 +43,9 @@ class GlRenderer final : public Renderer {
   ViewTarget target() const { return target_; }
 
  private:
+  // Whether a quad with these corners, under the current translation, lies wholly outside the
+  // view.
+  bool outsideView(double x0, double y0, double x1, double y1) const;
   // Makes the view's own target the given number of pixels to a unit, and binds it.
   void bindTarget(int pixelsPerUnit);
 

@@ -4,12 +4,15 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
@@ -36,6 +39,21 @@ GamepadState pad;
 // tells of no change of layout, but names the keys by the layout in use; reading those names
 // after every event pass takes a few microseconds and follows a layout switched at any time.
 KeyLayout layout;
+
+// The mouse buttons that went down during the last event pass, so that a click released again
+// before the frame's steps still counts; and the wheel's turn not yet taken.
+std::array<bool, GLFW_MOUSE_BUTTON_LAST + 1> buttonsPressed{};
+double wheelTurn = 0.0;
+
+void notePress(GLFWwindow*, int button, int action, int) {
+  if (action == GLFW_PRESS && button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST)
+    buttonsPressed[static_cast<std::size_t>(button)] = true;
+}
+
+// The library's y offset is in notches, positive for a turn away from the user.
+void noteWheel(GLFWwindow*, double, double yOffset) {
+  wheelTurn += yOffset;
+}
 
 // The stop signal that arrived, or 0. A handler may only store into a sig_atomic_t.
 volatile std::sig_atomic_t stopSignalSeen = 0;
@@ -151,6 +169,8 @@ std::optional<std::string> GlfwPlatform::openDisplay(DisplayMode mode) {
   glfwSwapInterval(1);
   readFramebufferSize();
   glfwSetFramebufferSizeCallback(window, keepFramebufferSize);
+  glfwSetMouseButtonCallback(window, notePress);
+  glfwSetScrollCallback(window, noteWheel);
   layout = readLayout();
   // A key held since before the window opened shows only from the second event pass after the
   // opening on: this one takes in the opening's own events, so that the next one can tell.
@@ -194,7 +214,9 @@ bool GlfwPlatform::keyDown(int key) {
 }
 
 bool GlfwPlatform::mouseButtonDown(int button) {
-  return window != nullptr && glfwGetMouseButton(window, button) == GLFW_PRESS;
+  if (window == nullptr || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return false;
+  return buttonsPressed[static_cast<std::size_t>(button)] ||
+         glfwGetMouseButton(window, button) == GLFW_PRESS;
 }
 
 MousePosition GlfwPlatform::mousePosition() {
@@ -203,6 +225,10 @@ MousePosition GlfwPlatform::mousePosition() {
   double y = 0.0;
   glfwGetCursorPos(window, &x, &y);
   return {truncToInt(x), truncToInt(y)};
+}
+
+double GlfwPlatform::takeWheelTurn() {
+  return std::exchange(wheelTurn, 0.0);
 }
 
 GamepadState GlfwPlatform::gamepad() {
@@ -222,6 +248,7 @@ void GlfwPlatform::sleep(double seconds) {
 }
 
 void GlfwPlatform::pollEvents() {
+  buttonsPressed = {};
   glfwPollEvents();
   pad = window != nullptr ? readGamepad() : GamepadState{};
   layout = window != nullptr ? readLayout() : KeyLayout{};
@@ -238,4 +265,6 @@ void GlfwPlatform::terminate() {
   framebuffer = {};
   pad = {};
   layout = {};
+  buttonsPressed = {};
+  wheelTurn = 0.0;
 }

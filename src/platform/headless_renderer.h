@@ -12,10 +12,12 @@ class HeadlessRenderer final : public Renderer {
  public:
   void setFixedState() override {}
   std::uint32_t createTexture(const Image& /*image*/) override { return 1; }
+  bool updateTexture(std::uint32_t /*texture*/, const Image& /*image*/) override { return true; }
   void drawFrame(const SpriteSheet& /*sheet*/, int /*x*/, int /*y*/, int /*frame*/,
                  bool /*mirrored*/) override {}
   void drawParallaxLayer(const SpriteSheet& /*sheet*/, double /*cameraX*/, double /*cameraY*/,
                          double /*factor*/) override {}
+  void drawQuads(std::uint32_t /*texture*/, std::span<const TexturedQuad> /*quads*/) override {}
   void beginFrame() override {}
   void pushTranslation(double /*x*/, double /*y*/) override {}
   void popTranslation() override {}

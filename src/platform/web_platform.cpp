@@ -3,8 +3,11 @@
 #include <GLFW/glfw3.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
@@ -30,6 +33,39 @@ constexpr int stickYAxis = 1;
 GLFWwindow* window = nullptr;
 // The drawing buffer's pixels to a view unit.
 int canvasPixelsPerUnit = 1;
+
+// As on the desktop: the buttons that went down since the last pass, and the wheel's turn not
+// yet taken.
+std::array<bool, GLFW_MOUSE_BUTTON_LAST + 1> buttonsPressed{};
+double wheelTurn = 0.0;
+
+void notePress(GLFWwindow*, int button, int action, int) {
+  if (action == GLFW_PRESS && button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST)
+    buttonsPressed[static_cast<std::size_t>(button)] = true;
+}
+
+// A mouse's notch scrolls the page by about 100 pixels or 3 lines, downward for a turn toward
+// the user; a touchpad sends parts of that. An event of half a notch or more, as some browsers
+// send for one notch, counts as one.
+EM_BOOL noteWheel(int, const EmscriptenWheelEvent* event, void*) {
+  double notches = 0.0;
+  switch (event->deltaMode) {
+    case DOM_DELTA_PIXEL:
+      notches = -event->deltaY / 100.0;
+      break;
+    case DOM_DELTA_LINE:
+      notches = -event->deltaY / 3.0;
+      break;
+    default:
+      notches = -event->deltaY;
+      break;
+  }
+  if (notches <= -0.5 && notches > -1.0) notches = -1.0;
+  if (notches >= 0.5 && notches < 1.0) notches = 1.0;
+  wheelTurn += notches;
+  // Handled: the page behind the view does not scroll.
+  return EM_TRUE;
+}
 
 // As on the desktop, the pad stays the same through every step of a pass.
 GamepadState pad;
@@ -77,6 +113,8 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   window = glfwCreateWindow(viewWidth, viewHeight, "Vornhale", nullptr, nullptr);
   if (window == nullptr) return "the browser gave the page no WebGL 2 context";
   glfwMakeContextCurrent(window);
+  glfwSetMouseButtonCallback(window, notePress);
+  emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE, noteWheel);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
   canvasPixelsPerUnit = 1;
   fitCanvas();
@@ -123,7 +161,9 @@ bool WebPlatform::keyDown(int key) {
 }
 
 bool WebPlatform::mouseButtonDown(int button) {
-  return window != nullptr && glfwGetMouseButton(window, button) == GLFW_PRESS;
+  if (window == nullptr || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return false;
+  return buttonsPressed[static_cast<std::size_t>(button)] ||
+         glfwGetMouseButton(window, button) == GLFW_PRESS;
 }
 
 // The cursor in the pixels of the canvas's drawing buffer, whatever the page scales it to, made
@@ -136,6 +176,10 @@ MousePosition WebPlatform::mousePosition() {
   const double displayPixelsPerCanvasPixel =
       static_cast<double>(displayWidth) / (viewWidth * canvasPixelsPerUnit);
   return {truncToInt(x * displayPixelsPerCanvasPixel), truncToInt(y * displayPixelsPerCanvasPixel)};
+}
+
+double WebPlatform::takeWheelTurn() {
+  return std::exchange(wheelTurn, 0.0);
 }
 
 GamepadState WebPlatform::gamepad() {
@@ -153,9 +197,10 @@ void WebPlatform::setTime(double seconds) {
 // A page cannot block; the next animation frame comes by itself.
 void WebPlatform::sleep(double) {}
 
-// The browser delivers the keys and the mouse between animation frames by itself; only the pad
-// is read.
+// The browser delivers the keys and the mouse between animation frames by itself, after this
+// pass; only the pad is read.
 void WebPlatform::pollEvents() {
+  buttonsPressed = {};
   pad = window != nullptr ? readGamepad() : GamepadState{};
 }
 
@@ -168,4 +213,6 @@ void WebPlatform::terminate() {
   glfwTerminate();
   window = nullptr;
   pad = {};
+  buttonsPressed = {};
+  wheelTurn = 0.0;
 }

@@ -23,6 +23,7 @@ class WebPlatform final : public Platform {
   bool keyDown(int key) override;
   bool mouseButtonDown(int button) override;
   MousePosition mousePosition() override;
+  double takeWheelTurn() override;
   GamepadState gamepad() override;
   double time() override;
   void setTime(double seconds) override;

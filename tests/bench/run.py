@@ -65,7 +65,8 @@ def settings(quick):
 
 
 def program(build, name):
-    path = build / "tests" / "bench" / name if name != "vornhale" else build / name
+    programs = ("vornhale", "vornhale-editor")
+    path = build / "tests" / "bench" / name if name not in programs else build / name
     if not os.access(path, os.X_OK):
         raise Failure(f"{path} is not built: cmake --build {build} --target bench")
     return path
@@ -240,8 +241,8 @@ class GameRun:
             time.sleep(0.05)
         display.tool("timeout", "10", "xdotool", "windowfocus", "--sync", window[0])
 
-    def page_into_play(self):
-        """Pages through chapter one and starts walking right."""
+    def page_into_play(self, walk=True):
+        """Pages through chapter one and starts walking right; walk=False stays put."""
         # The story's prompt shows 1.5 s after each page turns; 'Z' then turns the page. A busy
         # machine may miss a press, so the pages are turned until play shows (a press too many
         # only makes the figure jump).
@@ -253,8 +254,9 @@ class GameRun:
         else:
             raise Failure("the game is still in the story after paging chapter one")
         time.sleep(0.5)
-        self.display.tool("xdotool", "keydown", "Right")
-        time.sleep(0.5)
+        if walk:
+            self.display.tool("xdotool", "keydown", "Right")
+            time.sleep(0.5)
 
     def cpu_share(self, seconds):
         """Share of one core that the whole process takes over the next few seconds."""
@@ -314,6 +316,35 @@ def measure_play(build, game, display, cpu_seconds, scratch, driver=None):
         peak = peak_resident_bytes(run.process.pid)
         run.quit()
         return cpu, peak
+    finally:
+        run.close()
+
+
+# The editor's zooms, from 1 out to the whole world, as the status line names them.
+EDITOR_ZOOMS = ("1", "1/2", "1/4", "1/8", "1/16", "1/32")
+
+
+def measure_editor_zooms(build, game, display, cpu_seconds, scratch):
+    """CPU share of one core of the editor in play at each zoom of its view, walking right from
+    the start as in the game; the designer's settings kept out of the way."""
+    config = scratch / "editor-config"
+    config.mkdir(exist_ok=True)
+    run = GameRun(program(build, "vornhale-editor"), game, display, scratch,
+                  driver={"XDG_CONFIG_HOME": str(config)})
+    try:
+        run.page_into_play(walk=False)
+        # Tab leaves free flight, and the figure walks as in the game.
+        hold_key(display, "Tab", 0.3)
+        display.tool("xdotool", "keydown", "Right")
+        time.sleep(1.0)
+        figures = []
+        for zoom in range(len(EDITOR_ZOOMS)):
+            if zoom > 0:
+                hold_key(display, "minus", 0.3)
+                time.sleep(0.5)
+            figures.append(run.cpu_share(cpu_seconds))
+        run.quit()
+        return figures
     finally:
         run.close()
 
@@ -455,6 +486,7 @@ def main():
                                        options["platform_checks"])
             straight_cpu, _ = measure_play(build, game, display, options["cpu_seconds"], scratch,
                                            NO_FRAMEBUFFER_OBJECTS)
+            zooms = measure_editor_zooms(build, game, display, options["cpu_seconds"], scratch)
         finally:
             display.close()
         screens = {}
@@ -520,6 +552,11 @@ def main():
     rows += [
         ("... the view drawn straight into the window (no framebuffer objects), 800 x 600",
          f"{straight_cpu:.3f} of a core", "", f"{straight_cpu / cpu:.2f} x", ""),
+    ] + [
+        (f"Editor while playing, view at zoom {name}, 800 x 600 screen", f"{zoom:.3f} of a core",
+         "<= 0.6", f"{zoom / zooms[0]:.2f} x", verdict(zoom <= 0.6))
+        for name, zoom in zip(EDITOR_ZOOMS, zooms)
+    ] + [
         ("... the same, 1920 x 1080 screen (frames a second)",
          f"{hd['play']:.3f} of a core ({hd['play fps']:.1f})", "<= 1.0",
          f"{hd['play'] / cpu:.2f} x", verdict(hd["play"] <= 1.0)),

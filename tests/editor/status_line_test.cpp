@@ -258,6 +258,24 @@ TEST_F(ShownStatusLine, ShowsWhyASaveFailedAndWhereTheSavedStartIsStuck) {
   EXPECT_EQ(drawnLines().front(),
             "no unsaved edits | Saved, but the start lies inside solid cells");
 
+  // Saved from elsewhere, the line says where the start moved to, and what is wrong there.
+  press(key::S);
+  EXPECT_EQ(drawnLines().front(),
+            "no unsaved edits | Saved, but the start lies inside solid cells");
+  game.platform.press(key::S);
+  editorStep(900, 4900, 900.0, 4900.0);
+  game.platform.release(key::S);
+  editorStep(900, 4900, 900.0, 4900.0);
+  EXPECT_EQ(drawnLines().front(), "no unsaved edits | Saved; the start moved to 900, 4900");
+  gameState.tileMap[305 * worldSize + 56] = Rock;
+  game.platform.press(key::S);
+  editorStep(900, 4890, 900.0, 4890.0);
+  game.platform.release(key::S);
+  editorStep(900, 4890, 900.0, 4890.0);
+  EXPECT_EQ(
+      drawnLines().front(),
+      "no unsaved edits | Saved; the start moved to 900, 4890, which lies inside solid cells");
+
   std::filesystem::remove_all("data");
   writeBytes("data", {1, 2, 3});
   press(key::S);

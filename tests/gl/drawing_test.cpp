@@ -269,6 +269,47 @@ TEST_P(Drawing, AQuadReachingOneUnitIntoTheViewIsDrawnThereAtEveryEdge) {
   }
 }
 
+// A batch of quads draws each one from its own part of the texture, in order, under the same
+// first-opaque-wins rule and translation as single frames.
+TEST_P(Drawing, ABatchOfQuadsDrawsEachFromItsPartOfTheTextureInOrder) {
+  const Image halves = picture(4, 2, [](int column, int) { return column < 2 ? red : blue; });
+  const std::uint32_t texture = renderer.createTexture(halves);
+  ASSERT_NE(texture, 0u);
+  const std::vector<TexturedQuad> quads = {
+      {10.0f, 10.0f, 14.0f, 14.0f, 0.0f, 0.0f, 0.5f, 1.0f},        // the red half, scaled up
+      {12.0f, 12.0f, 20.0f, 16.0f, 0.5f, 0.0f, 1.0f, 1.0f},        // the blue half, under the red
+      {-150.0f, -50.0f, -102.0f, -40.0f, 0.0f, 0.0f, 1.0f, 1.0f},  // beyond the view's left
+  };
+  renderer.pushTranslation(100.0, 50.0);
+  renderer.drawQuads(texture, quads);
+  renderer.popTranslation();
+  EXPECT_EQ(at(111, 61), red);
+  EXPECT_EQ(at(113, 63), red) << "drawn over by a later quad";
+  EXPECT_EQ(at(118, 63), blue);
+  EXPECT_EQ(at(116, 66), black);
+  EXPECT_EQ(at(109, 61), black);
+  // Nothing else was drawn: the red quad covers 16 view units, the blue one 28 more.
+  const std::vector<bool> covered = coverage();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 4 * (16 + 28));
+}
+
+TEST_P(Drawing, UpdatingATextureGivesItANewPictureOfAnySize) {
+  const std::uint32_t texture = renderer.createTexture(solid(2, 2, red));
+  ASSERT_NE(texture, 0u);
+  const std::vector<TexturedQuad> whole = {{10.0f, 10.0f, 20.0f, 20.0f, 0.0f, 0.0f, 1.0f, 1.0f}};
+  ASSERT_TRUE(renderer.updateTexture(
+      texture, picture(3, 1, [](int column, int) { return column == 2 ? green : blue; })));
+  renderer.drawQuads(texture, whole);
+  EXPECT_EQ(at(11, 15), blue);
+  EXPECT_EQ(at(18, 15), green);
+  // A picture that is not whole changes nothing.
+  EXPECT_FALSE(renderer.updateTexture(texture, Image{3, 3, std::vector<std::uint8_t>(8, 255)}));
+  EXPECT_FALSE(renderer.updateTexture(0, solid(1, 1, white)));
+  renderer.beginFrame();
+  renderer.drawQuads(texture, whole);
+  EXPECT_EQ(at(11, 15), blue);
+}
+
 INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing, ::testing::ValuesIn(drawnScreens),
                          [](const ::testing::TestParamInfo<DrawnScreen>& info) {
                            return std::string(info.param.name);

@@ -250,6 +250,9 @@ class GameFrames : public ViewTargets {
         case RecordingRenderer::Kind::Frame:
           to.drawFrame(*call.sheet, call.x, call.y, call.frame, call.mirrored);
           break;
+        case RecordingRenderer::Kind::Quads:
+          to.drawQuads(call.texture, call.quads);
+          break;
         case RecordingRenderer::Kind::Parallax: {
           const double offset = (call.cameraY - 4000.0) * call.factor;
           to.drawParallaxLayer(*call.sheet, call.cameraX,
