@@ -1,8 +1,8 @@
 // Any names a keyboard's keys may have, as the window library gives them: the input's bytes split
 // at every zero byte, one name for each position of the main block in turn, none where a part is
-// empty. A letter or digit is then read at the key that prints it, the one at its US place first,
-// else the first that does, else at its US place; every other key at its own place. Inputs go up
-// to 1 KB: a name of a few bytes for every position.
+// empty. A letter, digit, '-' or '=' is then read at the key that prints it, the one at its US
+// place first, else the first that does, else at its US place; every other key at its own place.
+// Inputs go up to 1 KB: a name of a few bytes for every position.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,14 +24,15 @@ std::vector<std::string> namesOf(const std::uint8_t* data, std::size_t size) {
   return names;
 }
 
-// The key a layout of these names reads for a letter or digit, worked out from the names alone.
+// The key a layout of these names reads for a letter, digit, '-' or '=', worked out from the names
+// alone.
 int expectedPosition(const std::vector<std::string>& names, int character) {
   int first = 0;
   for (int position = firstNamedPosition; position <= lastNamedPosition; ++position) {
     const std::string& name = names[static_cast<std::size_t>(position - firstNamedPosition)];
     const bool prints =
-        name.size() == 1 &&
-        (name[0] == character || (character >= 'A' && character <= 'Z' && name[0] == character + 32));
+        name.size() == 1 && (name[0] == character ||
+                             (character >= 'A' && character <= 'Z' && name[0] == character + 32));
     if (!prints) continue;
     if (position == character) return position;
     if (first == 0) first = position;
@@ -53,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return name.empty() ? nullptr : name.c_str();
   });
   for (int key = 0; key < 512; ++key) {
-    const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-    require(layout.position(key) == (letterOrDigit ? expectedPosition(names, key) : key),
+    const bool printed =
+        (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == '-' || key == '=';
+    require(layout.position(key) == (printed ? expectedPosition(names, key) : key),
             "each key is read where the names put it");
   }
   return 0;

@@ -96,7 +96,8 @@ void makePair(const std::uint8_t* data, std::size_t size) {
   }
   pair.laidFrom = std::min(number(data + 3, 3) % worldBytes, pair.world.size());
   pair.laidTo = std::min(pair.laidFrom + laid.size(), pair.world.size());
-  std::copy_n(laid.begin(), pair.laidTo - pair.laidFrom, pair.world.begin() + pair.laidFrom);
+  std::copy_n(laid.begin(), pair.laidTo - pair.laidFrom,
+              pair.world.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom));
 }
 
 // Works out into expected the tiles that a whole world file of the editor's layout holds, from the

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(stream.size() < before.size() && before.ends_with(stream),
             "a taken request comes off the front");
-    const std::string_view bytes = std::string_view(before).substr(0, before.size() - stream.size());
+    const std::string_view bytes =
+        std::string_view(before).substr(0, before.size() - stream.size());
     checkReencoded(*request, bytes);
     // A request cut short is only the start of one.
     require(requestFront(bytes.substr(0, bytes.size() - 1)) == RequestFront::Partial,

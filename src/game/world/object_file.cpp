@@ -61,12 +61,11 @@ void readObjects(std::span<const std::uint8_t> file, double& startX, double& sta
   // last value are not read.
   const std::size_t present = std::min(file.size(), fileSize) / valueSize;
   if (file.size() < fileSize)
-    reportDataFile(path, "only " + std::to_string(file.size()) + " of " +
-                             std::to_string(fileSize) + " bytes; " + std::to_string(present) +
-                             " of the " + std::to_string(valueCount) + " values are read");
+    reportDataFile(path, "only " + std::to_string(file.size()) + " of " + std::to_string(fileSize) +
+                             " bytes; " + std::to_string(present) + " of the " +
+                             std::to_string(valueCount) + " values are read");
   const auto targets = fileTargets(startX, startY);
-  for (std::size_t k = 0; k < present; ++k)
-    *targets[k] = decodeValue(file.data() + k * valueSize);
+  for (std::size_t k = 0; k < present; ++k) *targets[k] = decodeValue(file.data() + k * valueSize);
 }
 
 std::optional<ObjectValues> objectValues(std::span<const std::uint8_t> file) {

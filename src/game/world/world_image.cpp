@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,11 +43,11 @@ constexpr std::array<Colour, 7> tileColours{{
 
 // The tile code for each red byte, and -1 for a red that stands for none; an empty cell's colour
 // is black, but a cell of any other red reads as empty too (codeOfRed).
-constexpr std::array<std::int8_t, 256> codesOfRed = [] {
-  std::array<std::int8_t, 256> codes{};
+constexpr std::array<std::int32_t, 256> codesOfRed = [] {
+  std::array<std::int32_t, 256> codes{};
   codes.fill(-1);
   for (std::size_t code = 0; code < tileColours.size(); ++code)
-    codes.at(static_cast<std::size_t>(tileColours.at(code).red)) = static_cast<std::int8_t>(code);
+    codes.at(static_cast<std::size_t>(tileColours.at(code).red)) = static_cast<std::int32_t>(code);
   return codes;
 }();
 
@@ -162,7 +162,7 @@ std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file) {
   TileMap tiles(cellCount);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     const std::uint8_t* pixel = &file[headerSize + 3 * cell];
-    const std::int8_t code = codesOfRed[pixel[2]];
+    const std::int32_t code = codesOfRed[pixel[2]];
     if (code < 0) return std::nullopt;
     const Colour& colour = tileColours[static_cast<std::size_t>(code)];
     if (colour.green != pixel[1] || colour.blue != pixel[0]) return std::nullopt;
