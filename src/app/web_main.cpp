@@ -49,6 +49,12 @@ void runPass() {
 
 }  // namespace
 
+// Asked by the page when a finger touches the view: there it turns the story's page as 'Z' does,
+// and in play it does nothing.
+extern "C" int storyShowing() {
+  return loop.storyShowing() ? 1 : 0;
+}
+
 int main() {
   usePlatform(webPlatform);
   useRenderer(glRenderer);
