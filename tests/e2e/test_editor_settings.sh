@@ -10,9 +10,7 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 
 settings="$XDG_CONFIG_HOME/vornhale/editor.conf"
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-write_known_data "$GAME_DIR/data"
+prepare_known_game
 
 # Starts the editor into play with the pointer at a place of its own.
 start_editor() {
@@ -25,16 +23,7 @@ start_editor() {
 }
 # Presses KEY until the screen differs from the picture BEFORE.
 press_until_changed() {
-  local key="$1" before="$2" tries polls
-  for tries in $(seq 1 10); do
-    hold_key "$key" 0.3
-    for polls in $(seq 1 10); do
-      screenshot "$E2E_TMP/now.png"
-      [ "$(differing_pixels "$E2E_TMP/now.png" "$before" 0)" != 0 ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "$key changed nothing on the screen"
+  act_until other "$2" "$1 changed nothing on the screen" hold_key "$1" 0.3
 }
 # The view above the status line once the live check's verdict shows, into FILE.
 settled_view() {
