@@ -127,7 +127,8 @@ class Display:
         if not number:
             self.close()
             raise Failure("could not start a virtual display")
-        self.env = dict(os.environ, DISPLAY=f":{number}")
+        # The editor's settings kept out of the home of whoever runs the benchmarks.
+        self.env = dict(os.environ, DISPLAY=f":{number}", XDG_CONFIG_HOME=str(scratch / "config"))
         for _ in range(100):
             if subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:
@@ -335,11 +336,8 @@ EDITOR_ZOOMS = ("1", "1/2", "1/4", "1/8", "1/16", "1/32")
 
 def measure_editor_zooms(build, game, display, cpu_seconds, scratch):
     """CPU share of one core of the editor in play at each zoom of its view, walking right from
-    the start as in the game; the designer's settings kept out of the way."""
-    config = scratch / "editor-config"
-    config.mkdir(exist_ok=True)
-    run = GameRun(program(build, "vornhale-editor"), game, display, scratch,
-                  driver={"XDG_CONFIG_HOME": str(config)})
+    the start as in the game."""
+    run = GameRun(program(build, "vornhale-editor"), game, display, scratch)
     try:
         run.page_into_play(walk=False)
         # Tab leaves free flight, and the figure walks as in the game.
