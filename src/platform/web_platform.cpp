@@ -11,6 +11,7 @@
 
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
+#include "platform/glfw_typed_key.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   if (window == nullptr) return "the browser gave the page no WebGL 2 context";
   glfwMakeContextCurrent(window);
   glfwSetMouseButtonCallback(window, notePress);
+  watchQuestionMarkKey(window);
   emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE, noteWheel);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
   canvasPixelsPerUnit = 1;
@@ -157,7 +159,9 @@ bool WebPlatform::windowOpen() {
 // The browser numbers a letter or digit key by what the keyboard's layout prints on it, which
 // is how the game names those keys.
 bool WebPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+  if (window == nullptr) return false;
+  if (key == key::QuestionMark) return questionMarkDown(window);
+  return glfwGetKey(window, key) == GLFW_PRESS;
 }
 
 bool WebPlatform::mouseButtonDown(int button) {
