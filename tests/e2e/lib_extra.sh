@@ -10,6 +10,9 @@
 #   stop_private_display    end that display by its PID
 #   kill_program            end the program started last with SIGKILL, as a crash or a power
 #                           cut would, and reap it quietly
+#   parallel_runs           print how many programs to drive at once: one for each processor
+#                           this process may use (nproc), at most 8; more only wait for each other
+#   wait_for_slot LIMIT     wait until fewer than LIMIT of this shell's background jobs still run
 
 PRIVATE_XVFB_PID=""
 
@@ -33,4 +36,14 @@ kill_program() {
     EXIT_STATUS=$?
   fi
   PROGRAM_PID=""
+}
+
+parallel_runs() {
+  local processors
+  processors=$(nproc)
+  echo $((processors < 8 ? processors : 8))
+}
+
+wait_for_slot() {
+  while [ "$(jobs -rp | wc -l)" -ge "$1" ]; do wait -n || true; done
 }
