@@ -20,15 +20,15 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/game_state.h"
 #include "app/setup.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 #include "level/moves.h"
 #include "level/search.h"
 #include "level/simulator.h"
 #include "level/tour.h"
 #include "platform/renderer.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
 
 namespace {
 

@@ -26,6 +26,42 @@ else
   echo "lint: format ok (${#sources[@]} files)"
 fi
 
+# The floors of src/, lowest first. A file includes its own floor and the floors below it, never
+# one above: the platform stands on nothing of the game, and nothing but the top includes the
+# program's entry and loop. The game floor holds the record and the world, objects and figure it
+# holds by value, whose steps read it back, so its folders include each other.
+floors=(platform game level editor app)
+if ! python3 - "${floors[@]}" <<'EOF_FLOORS'; then
+import pathlib, re, subprocess, sys
+floors = {name: rank for rank, name in enumerate(sys.argv[1:])}
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+sources = subprocess.run(["git", "ls-files", "src"], capture_output=True, text=True,
+                         check=True).stdout.split()
+wrong = []
+for source in sources:
+    floor = source.split("/")[1]
+    if floor not in floors:
+        wrong.append(f"{source}: src/{floor} is on no floor")
+        continue
+    for number, line in enumerate(pathlib.Path(source).read_text().splitlines(), 1):
+        match = include.match(line)
+        if not match:
+            continue
+        target = match.group(1).split("/")[0]
+        if target not in floors:
+            wrong.append(f"{source}:{number}: includes \"{match.group(1)}\", which is under no floor of src/")
+        elif floors[target] > floors[floor]:
+            wrong.append(f"{source}:{number}: src/{floor} includes \"{match.group(1)}\" from the floor above it, src/{target}")
+for line in wrong:
+    print(f"  {line}")
+sys.exit(1 if wrong else 0)
+EOF_FLOORS
+  echo "lint: an include runs up a floor (floors, lowest first: ${floors[*]})"
+  status=1
+else
+  echo "lint: floors ok (${floors[*]})"
+fi
+
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: $build/compile_commands.json is missing; configure first: cmake -S . -B $build" >&2
   exit 1

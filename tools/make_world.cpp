@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world/safe_file.h"
+#include "game/world/safe_file.h"
 
 // The folder a program of the game runs in: the shipped game folder with its world, pictures and
 // sounds, or the player's own folder, where the editor keeps the world it saves beside links to

@@ -2,17 +2,17 @@
 
 #include <iostream>
 
-#include "app/build_mode.h"
-#include "app/controls.h"
-#include "app/display.h"
-#include "app/game_state.h"
 #include "app/setup.h"
-#include "app/sound.h"
 #include "editor/editor.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/display.h"
+#include "game/game_state.h"
+#include "game/sound.h"
+#include "game/world/tile_map.h"
 #include "platform/conversions.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
-#include "world/tile_map.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ constexpr double wakeMargin = 0.001;
 }  // namespace
 
 bool GameLoop::start() {
-  openDisplay();
+  // The editor keeps a window beside its console; the game takes the screen.
+  openDisplay(editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
   startX = 800.0;
   startY = 4800.0;
   setupGame(startX, startY);

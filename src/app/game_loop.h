@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/key_latch.h"
+#include "game/key_latch.h"
 #include "platform/sprite_sheet.h"
 
 // The program: start-up, the fixed-step loop and shutdown. It owns the sheets of the figure, the

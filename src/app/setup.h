@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/sound.h"
+#include "game/sound.h"
 
 // Installs the sound engine and adds the eight single sounds, in the catalogue's order.
 void startSound(std::unique_ptr<SoundEngine> engine);

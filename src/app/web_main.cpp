@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/build_mode.h"
 #include "app/game_folders.h"
 #include "app/game_loop.h"
 #include "app/setup.h"
+#include "game/build_mode.h"
 #include "platform/gl_renderer.h"
 #include "platform/openal_sound_engine.h"
 #include "platform/platform.h"

@@ -9,28 +9,27 @@
 #include <string>
 #include <utility>
 
-#include "app/controls.h"
-#include "app/game_state.h"
-#include "app/key_latch.h"
+#include "editor/chord_keys.h"
 #include "editor/edit_history.h"
+#include "editor/editor_view.h"
 #include "editor/font_sheet.h"
 #include "editor/live_check.h"
 #include "editor/reachability.h"
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
 #include "editor/world_snapshot.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/key_latch.h"
+#include "game/world/object_file.h"
+#include "game/world/safe_file.h"
+#include "game/world/tile_map.h"
+#include "game/world/world_image.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
-#include "world/object_file.h"
-#include "world/safe_file.h"
-#include "world/tile_map.h"
-#include "world/world_image.h"
 
 namespace {
 
-// The view is 400 x 300 units on an 800 x 600 window, centred on the player.
-constexpr std::int64_t halfViewWidth = 200;
-constexpr std::int64_t halfViewHeight = 150;
 constexpr int memoryKeys = 10;
 // What the history calls the love bird; the memories are 0 to 9.
 constexpr int loveBirdPlaced = memoryKeys;
@@ -64,11 +63,10 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
-  KeyLatch undoKey;
-  KeyLatch redoKey;
-  KeyLatch recoverKey;
-  KeyLatch saveKey;
+  ChordKeys chords;
   KeyLatch statusKey;
+  // Steps out from zoom 1.
+  int zoom = nearestZoom;
 };
 
 std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
@@ -219,11 +217,10 @@ void apply(const Edit& edit, bool forward) {
 void stepHistory() {
   EditorSession& editor = session();
   if (!anyButtonDown() && !placingKeyDown()) editor.history.closeEdit();
-  const bool control = controlHeld();
   const bool shift = shiftHeld();
-  const bool undo = editor.undoKey.pressed(control && !shift && keyDown(key::Z));
-  const bool redo =
-      editor.redoKey.pressed(control && (keyDown(key::Y) || (shift && keyDown(key::Z))));
+  const bool controlZ = editor.chords.pressed(key::Z);
+  const bool undo = controlZ && !shift;
+  const bool redo = editor.chords.pressed(key::Y) || (controlZ && shift);
   if (undo) {
     if (const Edit* edit = editor.history.undo()) apply(*edit, false);
   } else if (redo) {
@@ -264,7 +261,7 @@ void recoverEdits() {
 
 void keepRecovery(double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.recoverKey.pressed(controlHeld() && keyDown(key::R))) recoverEdits();
+  if (editor.chords.pressed(key::R)) recoverEdits();
   editor.recovery.keep(editor.history.revision(), playerX, playerY);
 }
 
@@ -302,15 +299,18 @@ void stepLiveCheck() {
     editor.reachability.reset();
 }
 
+// The editing view of this frame.
+EditorView currentView() {
+  return {session().zoom, gameState.player.x, gameState.player.y};
+}
+
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
   const bool searchFailed = editor.liveCheck && editor.liveCheck->failed();
   drawStatusLines(*editor.font,
                   editor.status.lines(editor.recovery.found(), editor.reachability, searchFailed));
-  if (editor.reachability)
-    drawUnreachableMarks(*editor.font, *editor.reachability, gameState.player.x,
-                         gameState.player.y);
+  if (editor.reachability) drawUnreachableMarks(*editor.font, *editor.reachability, currentView());
 }
 
 }  // namespace
@@ -327,26 +327,20 @@ void startEditor() {
   editor.world.startY = gameState.player.y;
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
+  useCommandLetters(&editor.chords);
 }
 
-void editorStep(int px, int py, double playerX, double playerY) {
-  const MousePosition mousePosition = platform().mousePosition();
-  // 64-bit so that a player far outside the world cannot overflow the cursor arithmetic.
-  const std::int64_t mx = mousePosition.x;
-  const std::int64_t my = mousePosition.y;
-  const std::int64_t cursorX = px + mx / 2 - halfViewWidth;
-  const std::int64_t cursorY = py - my / 2 + halfViewHeight;
-  // The view is centred one tile above the figure's position, so the point under the pointer is
-  // one tile above the cursor point; the cell's row below makes up for it with its + 1.
-  const std::int64_t pointerY = cursorY + tileSize;
+// The view truncates the figure's position itself, as the loop does for px and py.
+void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
+  const EditorView view(session().zoom, playerX, playerY);
+  const MousePosition pointer = platform().mousePosition();
+  const WorldPoint point = view.pointerPoint(pointer);
 
   for (int k = 0; k < memoryKeys; ++k)
     if (keyDown(key::F1 + k))
-      place(gameState.memories[static_cast<std::size_t>(k)], k,
-            Memory(static_cast<double>(cursorX), static_cast<double>(pointerY)));
+      place(gameState.memories[static_cast<std::size_t>(k)], k, Memory(point.x, point.y));
 
-  const std::int64_t column = cursorX / tileSize;
-  const std::int64_t row = cursorY / tileSize + 1;
+  const auto [row, column] = view.pointerCell(pointer);
 
   if (gameKeyDown(key::B))
     place(gameState.loveBird, loveBirdPlaced,
@@ -355,8 +349,7 @@ void editorStep(int px, int py, double playerX, double playerY) {
   if (insideEditableArea(row, column)) paint(row, column);
 
   // Ctrl+S saves once per press; 'S' alone in every step it is held.
-  const bool controlSave = session().saveKey.pressed(controlHeld() && keyDown(key::S));
-  if (gameKeyDown(key::S) || controlSave) save(playerX, playerY);
+  if (gameKeyDown(key::S) || session().chords.pressed(key::S)) save(playerX, playerY);
 
   chooseBrush();
 
@@ -364,6 +357,7 @@ void editorStep(int px, int py, double playerX, double playerY) {
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
   stepLiveCheck();
+  session().chords.step();
 }
 
 void drawEditorOverlay() {

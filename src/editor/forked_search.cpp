@@ -14,8 +14,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/game_state.h"
 #include "editor/search_request.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "platform/file_descriptor.h"
 
 namespace {
 
@@ -23,6 +25,18 @@ namespace {
 constexpr int searchNiceness = 10;
 // A snapshot fits into a pipe this large at once, whatever its codes.
 constexpr int requestPipeSize = 1 << 20;
+
+// Both ends of a new pipe, closed on exec; none when the system has no pipe to give.
+struct Pipe {
+  FileDescriptor readEnd;
+  FileDescriptor writeEnd;
+};
+
+std::optional<Pipe> openPipe() {
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) return std::nullopt;
+  return Pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+}
 
 bool writeAll(int pipe, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
@@ -55,6 +69,8 @@ void leaveTheEditorAlone(pid_t parent) {
   // The editor's handlers would save or clean up as if the editor were ending.
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
     static_cast<void>(std::signal(signal, SIG_DFL));
+  // The figures the search steps hold only the keys it gives them.
+  useCommandLetters(nullptr);
   // Nobody would read the findings of a search that outlives the process that asked.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
@@ -71,16 +87,16 @@ void leaveTheEditorAlone(pid_t parent) {
 
 // The server's whole life: a request in, a worker out, its findings passed on; until the
 // editor closes the requests' pipe.
-[[noreturn]] void serve(int requests, int findings, pid_t editor) {
+[[noreturn]] void serve(FileDescriptor requests, FileDescriptor findings, pid_t editor) {
   leaveTheEditorAlone(editor);
   setpriority(PRIO_PROCESS, 0, searchNiceness);
   // The engine is the editor's: no search process plays it or closes it.
   static_cast<void>(gameState.soundEngine.release());
   const pid_t server = getpid();
-  fcntl(requests, F_SETFL, O_NONBLOCK);
+  fcntl(requests.get(), F_SETFL, O_NONBLOCK);
   struct Worker {
     pid_t pid = -1;
-    int pipe = -1;
+    FileDescriptor pipe;
     std::uint64_t ticket = 0;
     std::string received;
   };
@@ -88,22 +104,22 @@ void leaveTheEditorAlone(pid_t parent) {
   auto endWorker = [&] {
     kill(worker->pid, SIGKILL);
     waitpid(worker->pid, nullptr, 0);
-    close(worker->pipe);
     worker.reset();
   };
   auto report = [&](std::uint64_t ticket, const std::optional<Reachability>& found) {
     const Findings bytes = encodeFindings(ticket, found);
-    if (!writeAll(findings, bytes.data(), bytes.size())) _exit(0);
+    if (!writeAll(findings.get(), bytes.data(), bytes.size())) _exit(0);
   };
   std::string received;
   for (;;) {
-    std::array<pollfd, 2> ready{{{requests, POLLIN, 0}, {worker ? worker->pipe : -1, POLLIN, 0}}};
+    std::array<pollfd, 2> ready{
+        {{requests.get(), POLLIN, 0}, {worker ? worker->pipe.get() : -1, POLLIN, 0}}};
     if (poll(ready.data(), ready.size(), -1) < 0) {
       if (errno == EINTR) continue;
       _exit(1);
     }
     if (ready[0].revents != 0) {
-      if (!readAvailable(requests, received)) {
+      if (!readAvailable(requests.get(), received)) {
         if (worker) endWorker();
         _exit(0);
       }
@@ -113,29 +129,28 @@ void leaveTheEditorAlone(pid_t parent) {
         std::optional<SearchRequest> request = takeRequest(received);
         if (!request) break;
         if (worker) endWorker();
-        std::array<int, 2> ends{};
-        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        std::optional<Pipe> ends = openPipe();
+        if (!ends) {
           report(request->ticket, std::nullopt);
           continue;
         }
         const pid_t pid = fork();
         if (pid == 0) {
-          close(ends[0]);
-          close(requests);
-          close(findings);
-          searchSnapshot(request->world, request->ticket, ends[1], server);
+          ends->readEnd.reset();
+          requests.reset();
+          findings.reset();
+          searchSnapshot(request->world, request->ticket, ends->writeEnd.get(), server);
         }
-        close(ends[1]);
+        ends->writeEnd.reset();
         if (pid < 0) {
-          close(ends[0]);
           report(request->ticket, std::nullopt);
           continue;
         }
-        fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        worker = Worker{pid, ends[0], request->ticket, {}};
+        fcntl(ends->readEnd.get(), F_SETFL, O_NONBLOCK);
+        worker = Worker{pid, std::move(ends->readEnd), request->ticket, {}};
       }
     }
-    if (worker && ready[1].revents != 0 && !readAvailable(worker->pipe, worker->received)) {
+    if (worker && ready[1].revents != 0 && !readAvailable(worker->pipe.get(), worker->received)) {
       int status = 0;
       waitpid(worker->pid, &status, 0);
       const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -144,7 +159,6 @@ void leaveTheEditorAlone(pid_t parent) {
           exitedWell && end && end->ticket == worker->ticket)
         found = end->found;
       report(worker->ticket, found);
-      close(worker->pipe);
       worker.reset();
     }
   }
@@ -191,41 +205,30 @@ ForkedSearch::~ForkedSearch() {
 }
 
 bool ForkedSearch::startServer() {
-  std::array<int, 2> requests{};
-  std::array<int, 2> findings{};
-  if (pipe2(requests.data(), O_CLOEXEC) != 0) return false;
-  if (pipe2(findings.data(), O_CLOEXEC) != 0) {
-    close(requests[0]);
-    close(requests[1]);
-    return false;
-  }
+  std::optional<Pipe> requests = openPipe();
+  std::optional<Pipe> findings = openPipe();
+  if (!requests || !findings) return false;
   const pid_t editor = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    close(requests[1]);
-    close(findings[0]);
-    serve(requests[0], findings[1], editor);
+    requests->writeEnd.reset();
+    findings->readEnd.reset();
+    serve(std::move(requests->readEnd), std::move(findings->writeEnd), editor);
   }
-  close(requests[0]);
-  close(findings[1]);
-  if (pid < 0) {
-    close(requests[1]);
-    close(findings[0]);
-    return false;
-  }
+  if (pid < 0) return false;
+  requests->readEnd.reset();
+  findings->writeEnd.reset();
   // Smaller pipes only take a snapshot in several writes.
-  fcntl(requests[1], F_SETPIPE_SZ, requestPipeSize);
-  fcntl(requests[1], F_SETFL, O_NONBLOCK);
-  fcntl(findings[0], F_SETFL, O_NONBLOCK);
-  server_ = Server{pid, requests[1], findings[0], {}, false};
+  fcntl(requests->writeEnd.get(), F_SETPIPE_SZ, requestPipeSize);
+  fcntl(requests->writeEnd.get(), F_SETFL, O_NONBLOCK);
+  fcntl(findings->readEnd.get(), F_SETFL, O_NONBLOCK);
+  server_ = Server{pid, std::move(requests->writeEnd), std::move(findings->readEnd), {}, false};
   return true;
 }
 
 void ForkedSearch::dropServer() {
   if (!server_) return;
   kill(server_->pid, SIGKILL);
-  close(server_->requests);
-  close(server_->findings);
   dropped_.push_back(server_->pid);
   server_.reset();
   sending_.clear();
@@ -250,7 +253,7 @@ void ForkedSearch::start(const WorldSnapshot& world, std::uint64_t ticket) {
 
 void ForkedSearch::send() {
   while (server_ && !sending_.empty()) {
-    const ssize_t n = writeHoldingBackSigpipe(server_->requests, sending_);
+    const ssize_t n = writeHoldingBackSigpipe(server_->requests.get(), sending_);
     if (n < 0) {
       if (errno != EAGAIN) dropServer();
       return;
@@ -266,7 +269,7 @@ std::optional<SearchEnd> ForkedSearch::poll() {
   if (server_) {
     send();
     if (server_ && !server_->closed)
-      server_->closed = !readAvailable(server_->findings, server_->received);
+      server_->closed = !readAvailable(server_->findings.get(), server_->received);
   }
   if (server_ && server_->received.size() >= findingsLength) {
     const std::optional<SearchEnd> end =

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/search_runner.h"
+#include "platform/file_descriptor.h"
 
 // Runs the searches in processes of their own, so that nothing but the editor ever reads the
 // editor's state. A search server is forked from the editor once; it forks a worker for each
@@ -39,8 +40,8 @@ class ForkedSearch final : public SearchRunner {
  private:
   struct Server {
     pid_t pid = -1;
-    int requests = -1;
-    int findings = -1;
+    FileDescriptor requests;
+    FileDescriptor findings;
     std::string received;
     bool closed = false;
   };

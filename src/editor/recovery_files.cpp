@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/game_state.h"
-#include "world/object_file.h"
-#include "world/safe_file.h"
-#include "world/world_image.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
+#include "game/world/safe_file.h"
+#include "game/world/world_image.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "world/tile_map.h"
+#include "game/world/tile_map.h"
 
 // The world picture and object file of unsaved edits, kept beside the real ones in the same
 // layouts so that neither a crash nor a quit loses more than the last moments of work.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "world/tile_map.h"
+#include "game/world/tile_map.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <sstream>
 
-#include "app/display.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "platform/conversions.h"
-#include "world/tile_map.h"
 
 namespace {
 
@@ -25,15 +24,15 @@ std::string tileName(std::int32_t code) {
   return "tile " + std::to_string(code);
 }
 
-// Where a play frame shows a world point, in view units.
-struct ViewPoint {
+// Where the view shows an object, in whole view units.
+struct ViewPosition {
   int x;
   int y;
 };
 
-ViewPoint onView(const GameObject& object, double playerX, double playerY) {
-  const ViewShift shift = playViewShift(playerX, playerY);
-  return {truncToInt(truncToInt(object.x) + shift.x), truncToInt(truncToInt(object.y) + shift.y)};
+ViewPosition onView(const GameObject& object, const EditorView& view) {
+  const ViewPoint point = view.toView({object.x, object.y});
+  return {truncToInt(point.x), truncToInt(point.y)};
 }
 
 }  // namespace
@@ -123,17 +122,17 @@ void drawStatusLines(const FontSheet& font, const std::vector<std::string>& line
       renderer().drawFrame(font.sheet, x, k * font::frameHeight, font::bandFrame, false);
 }
 
-void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability, double playerX,
-                          double playerY) {
+void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability,
+                          const EditorView& view) {
   // The mark's tip, at the middle of its frame's bottom, just above the memory's picture.
   for (std::size_t k = 0; k < reachability.memories.size(); ++k) {
     if (reachability.memories[k]) continue;
-    const ViewPoint point = onView(gameState.memories[k], playerX, playerY);
+    const ViewPosition point = onView(gameState.memories[k], view);
     renderer().drawFrame(font.sheet, point.x - 4, point.y + 3, font::markFrame, false);
   }
   // The bird sits above and right of the point it perches on.
   if (!reachability.loveBird) {
-    const ViewPoint point = onView(gameState.loveBird, playerX, playerY);
+    const ViewPosition point = onView(gameState.loveBird, view);
     renderer().drawFrame(font.sheet, point.x, point.y + 20, font::markFrame, false);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_view.h"
 #include "editor/font_sheet.h"
 #include "editor/reachability.h"
 
@@ -68,7 +69,7 @@ inline constexpr const char* recoveryNotice =
 // the view, in front of whatever the frame draws after it.
 void drawStatusLines(const FontSheet& font, const std::vector<std::string>& lines);
 
-// Puts a mark above each memory and the love bird that cannot be reached, in view coordinates of
-// a play frame centred on the figure at (playerX, playerY).
-void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability, double playerX,
-                          double playerY);
+// Puts a mark above each memory and the love bird that cannot be reached, where the view shows
+// them.
+void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability,
+                          const EditorView& view);

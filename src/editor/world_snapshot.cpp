@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/player/character.h"
 #include "level/search.h"
 #include "level/simulator.h"
 #include "platform/platform.h"
-#include "player/character.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "editor/reachability.h"
+#include "game/world/tile_map.h"
 #include "level/figure_driver.h"
-#include "world/tile_map.h"
 
 // The edited world as the live check searches it: a copy that later edits leave alone, with all
 // of the game's state that the figure's motion reads.

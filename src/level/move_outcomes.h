@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/player/character.h"
 #include "level/figure_driver.h"
 #include "level/moves.h"
-#include "player/character.h"
 
 namespace level {
 

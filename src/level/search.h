@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "game/player/character.h"
 #include "level/figure_driver.h"
 #include "level/simulator.h"
-#include "player/character.h"
 
 namespace level {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 
 namespace level {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/player/character.h"
 #include "level/simulator.h"
-#include "player/character.h"
 
 namespace level {
 

@@ -134,8 +134,9 @@ GlfwPlatform::GlfwPlatform() {
   action.sa_handler = noteStopSignal;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // SIGHUP comes when the terminal the program was started from closes, SIGQUIT from Ctrl+\ in
+  // it: each ends the program as Escape would, as SIGTERM and Ctrl+C do.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
 int GlfwPlatform::stopSignal() const {

@@ -5,7 +5,8 @@
 // The real window, keyboard, mouse and clock.
 class GlfwPlatform final : public Platform {
  public:
-  // Takes SIGTERM and SIGINT as a request to stop: the window then counts as closed.
+  // Takes SIGTERM, SIGINT, SIGHUP and SIGQUIT as a request to stop: the window then counts as
+  // closed.
   GlfwPlatform();
   // The signal that asked the program to stop, or 0.
   int stopSignal() const;

@@ -80,7 +80,7 @@ class Platform {
   virtual void toggleFullScreen() = 0;
   virtual FramebufferSize framebufferSize() = 0;
   // False once the window has been closed, or once the program has been asked to stop (SIGTERM,
-  // SIGINT), so that the loop ends as after Escape.
+  // SIGINT, SIGHUP, SIGQUIT), so that the loop ends as after Escape.
   virtual bool windowOpen() = 0;
   virtual bool keyDown(int key) = 0;
   virtual bool mouseButtonDown(int button) = 0;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/game_state.h"
 #include "app/setup.h"
-#include "objects/crumb.h"
-#include "objects/puff.h"
+#include "game/game_state.h"
+#include "game/objects/crumb.h"
+#include "game/objects/puff.h"
 
 namespace {
 

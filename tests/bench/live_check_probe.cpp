@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "app/setup.h"
 #include "editor/live_check.h"
 #include "editor/world_snapshot.h"
+#include "game/game_state.h"
 #include "platform/gl_renderer.h"
 #include "platform/glfw_platform.h"
 #include "platform/platform.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "app/game_state.h"
 #include "bench_main.h"
 #include "bench_scene.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "recording_renderer.h"
-#include "world/tile_map.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/game_state.h"
 #include "bench_main.h"
 #include "bench_scene.h"
+#include "game/game_state.h"
 #include "level/search.h"
 #include "level/simulator.h"
 #include "move_by_move_search.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/build_mode.h"
 #include "app/game_loop.h"
-#include "app/game_state.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
 #include "test_game.h"
 
 namespace {

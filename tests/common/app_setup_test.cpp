@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/build_mode.h"
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "app/setup.h"
 #include "editor/font_layout.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
 #include "platform/picture_file.h"
 #include "test_game.h"
 

@@ -1,4 +1,4 @@
-#include "player/character.h"
+#include "game/player/character.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/build_mode.h"
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/objects/puff.h"
 #include "keyboard_layouts.h"
-#include "objects/puff.h"
 #include "play_field.h"
 #include "test_game.h"
 
@@ -202,13 +203,23 @@ TEST_F(CharacterTest, JumpsAndWalksOnTheKeysThatPrintZAndA) {
   }
 }
 
-// In the editor Ctrl+Z undoes, so it must not also jump; in the game Control changes nothing.
-TEST_F(CharacterTest, ControlZJumpsInTheGameOnly) {
-  for (const int control : {key::LeftControl, key::RightControl}) {
-    placeFigure();
-    hold({control, key::Z});
-    EXPECT_EQ(jumpsIn(30), editorBuild ? 0 : 1) << "control " << control;
+// Control changes nothing for the figure; a command that takes 'Z' (the editor's Ctrl+Z, which
+// undoes) keeps it from jumping.
+TEST_F(CharacterTest, ControlZJumpsUnlessACommandTakesZ) {
+  struct TakesZ final : CommandLetters {
+    bool taken(int letter) const override { return letter == key::Z; }
+  };
+  const TakesZ takesZ;
+  for (const CommandLetters* commands :
+       {static_cast<const CommandLetters*>(nullptr), static_cast<const CommandLetters*>(&takesZ)}) {
+    useCommandLetters(commands);
+    for (const int control : {key::LeftControl, key::RightControl}) {
+      placeFigure();
+      hold({control, key::Z});
+      EXPECT_EQ(jumpsIn(30), commands == nullptr ? 1 : 0) << "control " << control;
+    }
   }
+  useCommandLetters(nullptr);
 }
 
 TEST_F(CharacterTest, AboveWalkingSpeedWithAHeldOnlyTheAirSlowsTheFigure) {

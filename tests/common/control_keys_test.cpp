@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "app/build_mode.h"
-#include "app/controls.h"
+#include "game/controls.h"
 #include "test_game.h"
 
 namespace {
@@ -14,41 +13,35 @@ using namespace key;
 const std::vector<int> everyKey{Escape, Tab, Left, Right, Up,     Down,       A,  B,     H,
                                 R,      S,   Y,    Z,     Digit0, Digit0 + 3, F1, F1 + 9};
 
-bool isLetter(int key) {
-  return key >= 'A' && key <= 'Z';
-}
-
-TEST(ControlKeys, EitherControlKeySilencesTheLettersInTheEditorOnly) {
+// Control turns letters into commands only where a program has commands: the editor, once it
+// has started (its own tests show how). Play alone takes every key as it is.
+TEST(ControlKeys, WithoutCommandsControlSilencesNoKey) {
   TestGame game;
   for (const int control : {LeftControl, RightControl})
     for (const int key : everyKey) {
       game.platform.keys = {control, key};
-      const bool silenced = editorBuild && isLetter(key);
-      EXPECT_EQ(gameKeyDown(key), !silenced) << "key " << key << " with control " << control;
-      EXPECT_EQ(controlDown(key), !silenced) << "key " << key << " with control " << control;
+      EXPECT_TRUE(gameKeyDown(key)) << "key " << key << " with control " << control;
+      EXPECT_TRUE(controlDown(key)) << "key " << key << " with control " << control;
       EXPECT_TRUE(controlHeld());
     }
 }
 
-TEST(ControlKeys, ALetterPressedWithControlStaysSilentUntilItIsLetGo) {
+// Commands take letters, and only letters, as they say.
+TEST(ControlKeys, ALetterACommandTookCountsAsUp) {
+  struct TakesB final : CommandLetters {
+    bool taken(int letter) const override { return letter == B; }
+  };
   TestGame game;
-  for (const int letter : {A, B, S, Z}) {
-    game.platform.keys = {LeftControl, letter};
-    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
-    game.platform.keys = {letter};  // Control let go first
-    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
-    game.platform.keys = {};
-    EXPECT_FALSE(gameKeyDown(letter));
-    game.platform.keys = {letter};
-    EXPECT_TRUE(gameKeyDown(letter)) << "key " << letter << " pressed again alone";
-    // Held alone, then Control joins: the letter belongs to the command from then on.
-    game.platform.keys = {letter, RightControl};
-    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
-    game.platform.keys = {letter};
-    EXPECT_EQ(gameKeyDown(letter), !editorBuild) << "key " << letter;
-    game.platform.keys = {};
-    EXPECT_FALSE(gameKeyDown(letter));
+  const TakesB takesB;
+  useCommandLetters(&takesB);
+  for (const int key : everyKey) {
+    game.platform.keys = {key};
+    EXPECT_EQ(gameKeyDown(key), key != B) << "key " << key;
+    EXPECT_EQ(controlDown(key), key != B) << "key " << key;
   }
+  useCommandLetters(nullptr);
+  game.platform.keys = {B};
+  EXPECT_TRUE(gameKeyDown(B));
 }
 
 TEST(ControlKeys, ShiftAloneSilencesNothing) {

@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "objects/crumb.h"
-#include "objects/love_bird.h"
-#include "objects/puff.h"
+#include "game/objects/crumb.h"
+#include "game/objects/love_bird.h"
+#include "game/objects/puff.h"
 #include "world_fixture.h"
 
 namespace {

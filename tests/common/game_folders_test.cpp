@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/world/safe_file.h"
 #include "test_game.h"
-#include "world/safe_file.h"
 
 namespace {
 

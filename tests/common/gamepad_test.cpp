@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/build_mode.h"
-#include "app/controls.h"
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/player/character.h"
+#include "game/player/story.h"
 #include "play_field.h"
-#include "player/character.h"
-#include "player/story.h"
 #include "test_game.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/game_state.h"
 #include "level/move_outcomes.h"
 #include "level/moves.h"
 #include "level/search.h"

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "objects/crumb.h"
-#include "objects/puff.h"
+#include "game/objects/crumb.h"
+#include "game/objects/puff.h"
 #include "world_fixture.h"
 
 namespace {

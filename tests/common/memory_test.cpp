@@ -1,10 +1,10 @@
-#include "player/memory.h"
+#include "game/player/memory.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "test_game.h"
 
 namespace {

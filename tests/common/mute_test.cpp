@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/build_mode.h"
 #include "app/game_loop.h"
-#include "app/game_state.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "test_game.h"
-#include "world/tile_map.h"
 
 namespace {
 

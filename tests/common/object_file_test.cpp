@@ -1,4 +1,4 @@
-#include "world/object_file.h"
+#include "game/world/object_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/game_state.h"
 #include "test_game.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "test_game.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "objects/crumb.h"
-#include "objects/puff.h"
+#include "game/objects/crumb.h"
+#include "game/objects/puff.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/safe_file.h"
+#include "game/world/safe_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "world/world_image.h"
+#include "game/world/world_image.h"
 #include "world_fixture.h"
 
 namespace {
@@ -116,7 +117,8 @@ TEST_F(SafeFile, AFailedSaveSaysWhyAndLeavesEveryOldFileAsItWas) {
   const Case cases[] = {
       {"folder is a file", "blocker/objects", "blocker/objects: Not a directory"},
       {"folder is missing", "nowhere/objects", "nowhere/objects: No such file or directory"},
-      {"new version cannot be written", "data/objects", "data/objects: Is a directory"},
+      {"a folder stands where the new version goes", "data/objects",
+       pendingPathFor("data/objects") + ": a folder is in the way"},
   };
   writeFile("blocker", "a plain file");
   writeFile("data/objects", "old objects");
@@ -140,8 +142,103 @@ TEST_F(SafeFile, ASaveIntoAFolderThatCannotBeWrittenReportsTheWorldFile) {
   fs::create_directory(pendingPathFor("data/world.tga"));
   const SaveResult result = saveWorldImage();
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.message, "data/world.tga: Is a directory");
+  EXPECT_EQ(result.message, pendingPathFor("data/world.tga") + ": a folder is in the way");
   EXPECT_EQ(readFile("data/world.tga"), "old world");
+}
+
+// Everything in a folder, a link as where it leads and a folder as what it holds, to show that a
+// save changed nothing.
+std::map<std::string, std::string> folderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink())
+      contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      contents[name] = "folder of " + std::to_string(filesIn(entry.path().string()).size());
+    else if (entry.is_regular_file())
+      contents[name] = readFile(entry.path().string());
+    else
+      contents[name] = "special";
+  }
+  return contents;
+}
+
+TEST_F(SafeFile, EveryTargetIsCheckedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string planted;  // what is put in the way, in data/
+    enum { Link, Folder, Fifo, OthersFile } kind;
+    std::string expectedMessage;
+  };
+  const std::string world = "data/world.tga";
+  const Case cases[] = {
+      {"a folder where the object file goes", "objects", Case::Folder,
+       "data/objects: Is a directory"},
+      {"a pipe where the object file goes", "objects", Case::Fifo,
+       "data/objects: not a plain file"},
+      {"a link where the world's new version goes", "world.tga.tmp-" + std::to_string(::getpid()),
+       Case::Link, pendingPathFor(world) + ": a symbolic link is in the way"},
+      {"a link where the object file's new version goes",
+       "objects.tmp-" + std::to_string(::getpid()), Case::Link,
+       pendingPathFor("data/objects") + ": a symbolic link is in the way"},
+      {"a link where the world's backup goes", "world.tga.bak", Case::Link,
+       "data/world.tga.bak: a symbolic link is in the way"},
+      {"a link where the backup's new version goes",
+       "world.tga.bak.tmp-" + std::to_string(::getpid()), Case::Link,
+       pendingPathFor(world + ".bak") + ": a symbolic link is in the way"},
+      {"a folder where the world's backup goes", "world.tga.bak", Case::Folder,
+       "data/world.tga.bak: a folder is in the way"},
+      {"another user's file where the world's new version goes",
+       "world.tga.tmp-" + std::to_string(::getpid()), Case::OthersFile,
+       pendingPathFor(world) + ": another user's file is in the way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("data");
+    fs::remove_all("elsewhere");
+    fs::create_directory("data");
+    fs::create_directory("elsewhere");
+    writeFile("elsewhere/victim", "not the game's");
+    writeFile(world, "old world");
+    if (c.planted != "objects") writeFile("data/objects", "old objects");
+    const std::string planted = "data/" + c.planted;
+    switch (c.kind) {
+      case Case::Link:
+        fs::create_symlink("../elsewhere/victim", planted);
+        break;
+      case Case::Folder:
+        fs::create_directory(planted);
+        break;
+      case Case::Fifo:
+        ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0);
+        break;
+      case Case::OthersFile:
+        // Only root can give a file away.
+        if (::geteuid() != 0) continue;
+        writeFile(planted, "another user's");
+        ASSERT_EQ(::chown(planted.c_str(), 4242, 4242), 0);
+        break;
+    }
+    const auto before = folderContents("data");
+    const SaveResult result = replaceFiles({{world, Bytes{'w'}}, {"data/objects", Bytes{'o'}}});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, c.expectedMessage);
+    EXPECT_EQ(folderContents("data"), before);
+    EXPECT_EQ(readFile("elsewhere/victim"), "not the game's");
+    EXPECT_EQ(filesIn("elsewhere"), std::vector<std::string>{"victim"});
+  }
+}
+
+TEST_F(SafeFile, ANewVersionThatASaveOfThisUserLeftIsWrittenAnew) {
+  // A save of an earlier process with the same id, or one of this process cut short.
+  writeFile(pendingPathFor("data/world.tga"), "half a save");
+  writeFile(pendingPathFor("data/world.tga.bak"), "half a backup");
+  writeFile("data/world.tga", "old world");
+  ASSERT_TRUE(replaceFiles({{"data/world.tga", Bytes{'n', 'e', 'w'}}}).ok);
+  EXPECT_EQ(readFile("data/world.tga"), "new");
+  EXPECT_EQ(readFile("data/world.tga.bak"), "old world");
+  EXPECT_EQ(filesIn("data"), (std::vector<std::string>{"world.tga", "world.tga.bak"}));
 }
 
 TEST_F(SafeFile, SeveralFilesAreReplacedTogether) {

@@ -1,9 +1,9 @@
-#include "player/story.h"
+#include "game/player/story.h"
 
 #include <gtest/gtest.h>
 
-#include "app/build_mode.h"
-#include "app/game_state.h"
+#include "game/build_mode.h"
+#include "game/game_state.h"
 #include "keyboard_layouts.h"
 #include "test_game.h"
 

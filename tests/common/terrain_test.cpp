@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/love_bird.h"
+#include "game/objects/love_bird.h"
 #include "world_fixture.h"
 
 namespace {

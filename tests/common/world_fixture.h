@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "test_game.h"
-#include "world/tile_map.h"
 
 // A fresh game with the start-up tuning and an empty world, for the world and motion tests.
 class WorldTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "world/world_image.h"
+#include "game/world/world_image.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Nothing painted in the real editor is lost: after Escape, SIGTERM or a kill -9 the next start
-# says that unsaved edits were found, on the console and on the screen, and Ctrl+R brings them
-# back, as a save then shows.
+# Nothing painted in the real editor is lost: after Escape, SIGTERM, SIGHUP (the terminal closed),
+# SIGQUIT or a kill -9 the next start says that unsaved edits were found, on the console and on
+# the screen, and Ctrl+R brings them back, as a save then shows.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_saves.sh"
 source "$(dirname "$0")/lib_editor.sh"
@@ -85,15 +85,23 @@ recover_and_save
 [ "$(painted "$GAME_DIR/data/world.tga")" = "304 53 100 30 43;" ] ||
   fail "after Ctrl+R the save holds: $(painted "$GAME_DIR/data/world.tga")"
 
-echo "SIGTERM ends the editor as Escape does, keeping the edits"
-fresh_game
-start_painting
-paint_rock 500 200
-kill -TERM "$PROGRAM_PID"
-wait_exit 10
-[ "$EXIT_STATUS" -eq 143 ] || fail "the editor ended with status $EXIT_STATUS on SIGTERM, not 143"
-[ "$(painted "$GAME_DIR/data/world.tga.recovery")" = "304 53 100 30 43;" ] ||
-  fail "after SIGTERM the recovery file holds: $(painted "$GAME_DIR/data/world.tga.recovery")"
+# SIGHUP comes when the terminal the editor runs in is closed, SIGQUIT from Ctrl+\ in it. Each is
+# sent at once after the stroke, well within the two seconds before the recovery files are due.
+# SIGQUIT would leave a core dump behind.
+ulimit -c 0
+for signal in TERM:143 HUP:129 QUIT:131; do
+  echo "SIG${signal%:*} ends the editor as Escape does, keeping the edits"
+  fresh_game
+  start_painting
+  paint_rock 500 200
+  kill "-${signal%:*}" "$PROGRAM_PID"
+  wait_exit 10
+  [ "$EXIT_STATUS" -eq "${signal#*:}" ] ||
+    fail "the editor ended with status $EXIT_STATUS on SIG${signal%:*}, not ${signal#*:}"
+  [ "$(painted "$GAME_DIR/data/world.tga.recovery")" = "304 53 100 30 43;" ] ||
+    fail "after SIG${signal%:*} the recovery file holds:" \
+      "$(painted "$GAME_DIR/data/world.tga.recovery")"
+done
 
 echo "kill -9 loses at most the last two seconds"
 fresh_game

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <streambuf>
 
-#include "app/game_state.h"
 #include "editor/editor.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "scripted_search_runner.h"
 #include "test_game.h"
-#include "world/tile_map.h"
 
 // A fresh game in play with an empty world, a fresh editor that counts it as saved, and every
 // sheet on a texture of its own, so that a drawn frame tells which sheet it came from. The live

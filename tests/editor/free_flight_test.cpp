@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
 #include "case_name.h"
+#include "game/game_state.h"
+#include "game/player/character.h"
 #include "play_field.h"
-#include "player/character.h"
 #include "test_game.h"
 
 namespace {

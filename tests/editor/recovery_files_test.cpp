@@ -11,8 +11,8 @@
 
 #include "editor/editor.h"
 #include "editor_fixture.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "world/tile_map.h"
+#include "game/world/tile_map.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "editor/editor.h"
 #include "editor/recovery_files.h"
 #include "editor_fixture.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 #include "play_field.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
 
 namespace {
 
@@ -302,7 +302,8 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
 
   const FontSheet font{{55, font::frameWidth, font::frameHeight, 0, 0, font::frameCount}, {}};
   game.renderer.calls.clear();
-  drawUnreachableMarks(font, reachableBut({1, 7}, false), gameState.player.x, gameState.player.y);
+  drawUnreachableMarks(font, reachableBut({1, 7}, false),
+                       EditorView(nearestZoom, gameState.player.x, gameState.player.y));
   const auto marks = game.renderer.frames();
   ASSERT_EQ(marks.size(), 3u);
   for (const auto& mark : marks) EXPECT_EQ(mark.frame, font::markFrame);
@@ -317,7 +318,8 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
   EXPECT_EQ(marks[2].y, birdY + 20);
 
   game.renderer.calls.clear();
-  drawUnreachableMarks(font, reachableBut({}, true), gameState.player.x, gameState.player.y);
+  drawUnreachableMarks(font, reachableBut({}, true),
+                       EditorView(nearestZoom, gameState.player.x, gameState.player.y));
   EXPECT_TRUE(game.renderer.calls.empty());
 }
 

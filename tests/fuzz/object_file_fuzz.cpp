@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_state.h"
 #include "fuzz_support.h"
-#include "world/object_file.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
 
 namespace {
 bool sameBits(double a, double b) {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
+#include "game/world/tile_map.h"
 #include "test_game.h"
-#include "world/object_file.h"
-#include "world/tile_map.h"
 
 namespace {
 constexpr std::size_t objectFileSize = 192;

@@ -3,9 +3,9 @@
 // the picture written back for that grid carries each cell's code in its red byte again.
 #include <cstdlib>
 
-#include "app/game_state.h"
 #include "fuzz_support.h"
-#include "world/world_image.h"
+#include "game/game_state.h"
+#include "game/world/world_image.h"
 
 namespace {
 int codeOfRed(int red) {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "app/setup.h"
+#include "game/game_state.h"
 #include "offscreen_screen.h"
 #include "platform/gl_renderer.h"
 #include "recording_renderer.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
 #include "case_name.h"
-#include "objects/crumb.h"
+#include "game/game_state.h"
+#include "game/objects/crumb.h"
+#include "game/player/memory.h"
 #include "play_field.h"
-#include "player/memory.h"
 #include "test_game.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
 #include "platform/platform.h"
 #include "play_field.h"
 #include "test_game.h"
-#include "world/object_file.h"
 
 namespace {
 

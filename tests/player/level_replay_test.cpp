@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "level/key_platform.h"
 #include "level/search.h"
 #include "level/simulator.h"

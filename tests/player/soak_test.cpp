@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "app/game_loop.h"
-#include "app/game_state.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 #include "test_game.h"
-#include "world/tile_map.h"
 
 namespace {
 

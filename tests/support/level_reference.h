@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/player/character.h"
 #include "level/search.h"
 #include "move_by_move_search.h"
-#include "player/character.h"
 
 // Every field of the figure that a step reads or writes, bit for bit, as one line of text.
 inline std::string figureState(const Character& figure) {

@@ -4,10 +4,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/player/character.h"
 #include "level/moves.h"
 #include "level/search.h"
 #include "level/simulator.h"
-#include "player/character.h"
 
 // The level search as its rule reads, with nothing shared between moves: every move played on
 // its own from a fresh copy of the resting figure, the places taken breadth first, on one

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "world/tile_map.h"
+#include "game/game_state.h"
+#include "game/world/tile_map.h"
 
 // Play without the whole setup: the start-up tuning and an empty world to build floors in.
 inline void useStartupTuning() {

@@ -5,12 +5,13 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/build_mode.h"
-#include "app/game_state.h"
 #include "app/setup.h"
 #include "editor/font_layout.h"
-#include "world/object_file.h"
-#include "world/world_image.h"
+#include "game/build_mode.h"
+#include "game/controls.h"
+#include "game/game_state.h"
+#include "game/world/object_file.h"
+#include "game/world/world_image.h"
 
 const std::vector<std::string>& cataloguePictures() {
   static const std::vector<std::string> pictures = [] {
@@ -78,6 +79,7 @@ TestGame::TestGame() {
 
   gameState = GameState{};
   usePlatform(platform);
+  useCommandLetters(nullptr);
   useRenderer(renderer);
   startSound(std::make_unique<RecordingSoundEngine>(sound));
 }
