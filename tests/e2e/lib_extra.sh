@@ -10,8 +10,9 @@
 #   stop_private_display    end that display by its PID
 #   kill_program            end the program started last with SIGKILL, as a crash or a power
 #                           cut would, and reap it quietly
-#   parallel_runs           print how many programs to drive at once: one for each processor
-#                           this process may use (nproc), at most 8; more only wait for each other
+#   parallel_runs           print how many programs to drive at once: two for each processor
+#                           this process may use (nproc), at most 8. A program driven by keys
+#                           spends about half its time waiting for its window, a save or a kill
 #   wait_for_slot LIMIT     wait until fewer than LIMIT of this shell's background jobs still run
 
 PRIVATE_XVFB_PID=""
@@ -39,9 +40,9 @@ kill_program() {
 }
 
 parallel_runs() {
-  local processors
-  processors=$(nproc)
-  echo $((processors < 8 ? processors : 8))
+  local runs
+  runs=$((2 * $(nproc)))
+  echo $((runs < 8 ? runs : 8))
 }
 
 wait_for_slot() {

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib_extra.sh"
 source "$(dirname "$0")/lib_saves.sh"
 require_tools
 
-# The 200 trials are shared among as many workers as there are processors, up to 8.
+# The 200 trials are shared among two workers for each processor there is, up to 8.
 trials=200
 workers=$(parallel_runs)
 trials_per_worker=$(((trials + workers - 1) / workers))
