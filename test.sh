@@ -23,13 +23,17 @@ figures() {
     "$1/Testing/Temporary/LastTest.log" | sed "s|^|$1: |" || true
 }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-# The real programs unload the GL driver at exit, which would leave its blocks in the leak
-# report under no name; the end-to-end tests preload it so that it stays and is named.
-VORNHALE_PRELOAD="$(gcc -print-file-name=libasan.so) /usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so libGL.so.1"
-export VORNHALE_PRELOAD
+# What the sanitizer build's programs and the fuzzers run with; the normal build's programs, which
+# the browser tests and the benchmarks start, must not get it.
+sanitizer_environment() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+  # The real programs unload the GL driver at exit, which would leave its blocks in the leak
+  # report under no name; the end-to-end tests preload it so that it stays and is named.
+  VORNHALE_PRELOAD="$(gcc -print-file-name=libasan.so) /usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so libGL.so.1"
+  export VORNHALE_PRELOAD
+}
 
 sanitizer_build() {
   tools/configure.sh build-sanitize cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNHALE_SANITIZE=ON
@@ -41,16 +45,20 @@ web_build() {
   cmake --build build-web -j"$jobs"
 }
 # The whole suite, once, under the sanitizers: unit, drawing, sound and end-to-end tests.
-suite() {
+suite() (
+  sanitizer_environment
   ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
   figures build-sanitize
-}
+)
 # The pages in headless Chromium against the normal build's own frames and saves; then the
 # benchmarks, once and briefly, so that they keep building and running (the figures of a quick
 # run are rough, and a missed target fails nothing: docs/performance.md has the real run).
 browser_tests() { (cd tests/web && node --test); }
 quick_benchmarks() { tests/bench/run.py --quick --build build; }
-fuzzers() { tests/fuzz/run.sh "${VORNHALE_FUZZ_SECONDS:-60}"; }
+fuzzers() (
+  sanitizer_environment
+  tests/fuzz/run.sh "${VORNHALE_FUZZ_SECONDS:-60}"
+)
 
 # The processors this run may use; a lane held to some of them runs its tests on those alone.
 mapfile -t processors < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
