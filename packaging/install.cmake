@@ -50,8 +50,6 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR
 # project's files are published; a software centre shows them from there.
 set(VORNHALE_WEB_ADDRESS "https://vornhale.example"
     CACHE STRING "Web address under which the project's files (docs/*.png) are published")
-# The project has chosen no licence yet: until it does, no rights are granted beyond playing.
-set(VORNHALE_LICENSE "LicenseRef-proprietary" CACHE STRING "The game's licence, as SPDX names it")
 foreach(component vornhale vornhale-editor)
   configure_file(packaging/${component}.metainfo.xml.in metainfo/${component}.metainfo.xml @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/metainfo/${component}.metainfo.xml

@@ -401,6 +401,114 @@ double memoryY(Spot spot) {
   return tileSize * spot.floorRow + 12.0;
 }
 
+// Background first, where it lies on open ground; the caves and ruins cut through it later.
+void dressOpenGround(WorldBuilder& world, const Profile& ground, const Descent& slope, Dice& dice) {
+  scatterBackRocks(world, ground, westStairEnd + 1, ridgeEnd, dice);
+  scatterBackRocks(world, ground, slope.end + 1, templeZone.from - 4, dice);
+  scatterBackRocks(world, ground, templeZone.to + 14, pyramidZone.from - 4, dice);
+  scatterBackRocks(world, ground, pyramidZone.to + 4, aqueductZone.from - 2, dice);
+  raiseMesa(world, ground, 120, 150, 9);
+  raiseMesa(world, ground, 252, 272, 6);
+  raiseMesa(world, ground, 424, 452, 14);
+  world.fill(ground[2], ground[2] + 5, 1, 3, RockB);  // a weathered spur on the lookout
+  buryRuins(world, ground, slope.end + 6, templeZone.from - 6, dice);
+  buryRuins(world, ground, templeZone.to + 14, pyramidZone.from - 6, dice);
+  buryRuins(world, ground, pyramidZone.to + 4, aqueductZone.from - 4, dice);
+}
+
+// The places for memories in the caves under the ridge.
+struct RidgeCaves {
+  Spot hollow;
+  Spot westCave;
+};
+
+// Under the ridge: a cave mouth just east of the start, then a tunnel back west beneath it to a
+// small hollow and on to a chamber under the lookout.
+RidgeCaves carveRidgeCaves(WorldBuilder& world, const Profile& ground, Dice& dice) {
+  const Cell ridgeMouth = carveCaveMouth(world, ground, 70, -1, 4);
+  carveTunnel(world, ground, {ridgeMouth, {283, 46}}, 7);
+  carveChamber(world, ground, 36, 46, 283, 9);
+  carveTunnel(world, ground, {{283, 36}, {276, 22}}, 7);
+  carveChamber(world, ground, 6, 22, 276, 12);
+  hangStalactites(world, 6, 60, 270, dice);
+  return {{283, 41}, {276, 12}};
+}
+
+// The places for memories in the three chambers under the dunes.
+struct DuneCaves {
+  Spot firstChamber;
+  Spot secondChamber;
+  Spot deepChamber;
+};
+
+// The caves under the dunes: a long tunnel from a mouth in the sand down through three chambers,
+// each deeper than the last.
+DuneCaves carveDuneCaves(WorldBuilder& world, const Profile& ground, Dice& dice) {
+  const Cell duneMouth = carveCaveMouth(world, ground, templeZone.to + 8, 1, 4);
+  carveTunnel(world, ground, {duneMouth, {220, 300}}, 7);
+  carveChamber(world, ground, 300, 322, 220, 12);
+  carveTunnel(world, ground, {{220, 322}, {195, 372}}, 7);
+  carveChamber(world, ground, 372, 395, 195, 12);
+  carveTunnel(world, ground, {{195, 395}, {170, 445}}, 7);
+  carveChamber(world, ground, 445, 466, 170, 14);
+  hangStalactites(world, duneMouth.column + 12, 466, 165, dice);
+  // A few boulders on the chamber floors, low enough to jump onto.
+  world.fill(220, 221, 306, 307, Rock);
+  world.fill(195, 195, 380, 382, Rock);
+  world.fill(170, 171, 452, 453, Rock);
+  return {{220, 316}, {195, 390}, {170, 462}};
+}
+
+// The places for memories on top of the ruins.
+struct Ruins {
+  Spot templeCrown;
+  Spot pyramidSummit;
+  Spot aqueductEnd;
+};
+
+Ruins buildRuins(WorldBuilder& world) {
+  const Spot templeCrown = buildTemple(world, templeZone.from + 4, templeZone.to - 14);
+  const Spot pyramidSummit = buildPyramid(world, pyramidZone.from + 2, pyramidZone.to - 2);
+  const Spot aqueductEnd =
+      buildAqueduct(world, aqueductZone.from + 10, aqueductZone.to - 2, aqueductZone.from + 26);
+  return {templeCrown, pyramidSummit, aqueductEnd};
+}
+
+// Rows and columns at the edge of the world are solid whatever they hold; store them as rock.
+void sealEdges(WorldBuilder& world) {
+  world.fill(0, 0, 0, lastCell, Rock);
+  world.fill(0, lastCell, 0, 0, Rock);
+}
+
+// Puts the memories, in the object file's order, and the love bird on the lookout.
+void placeObjects(const std::array<Spot, 10>& memories, Spot lookout) {
+  for (std::size_t k = 0; k < memories.size(); ++k)
+    gameState.memories[k] = Memory(spotX(memories[k]), memoryY(memories[k]));
+  // The bird perches with its feet on the ledge.
+  gameState.loveBird = LoveBird(spotX(lookout), tileSize * lookout.floorRow);
+}
+
+// Writes data/world.tga and data/objects under the game folder; false, with a line that says
+// why, when either cannot be written.
+bool writeWorldFiles(const std::filesystem::path& folder, double startX, double startY) {
+  std::error_code error;
+  std::filesystem::create_directories(folder / "data", error);
+  if (error) {
+    std::cerr << "make_world: cannot make " << (folder / "data").string() << ": " << error.message()
+              << "\n";
+    return false;
+  }
+  const std::vector<std::uint8_t> image = worldImageBytes();
+  const std::vector<std::uint8_t> objects = objectFileBytes(startX, startY);
+  for (const auto& [name, bytes] : {std::pair{worldImagePath, image}, {objectFilePath, objects}}) {
+    if (!writeFile(folder / name, bytes)) {
+      std::cerr << "make_world: cannot write " << (folder / name).string() << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -418,90 +526,24 @@ int main(int argc, char** argv) {
   Profile ground{};
   const Descent slope = shapeLand(ground);
   layGround(world, ground);
-
-  // Background first, where it lies on open ground; the caves and ruins cut through it later.
-  scatterBackRocks(world, ground, westStairEnd + 1, ridgeEnd, dice);
-  scatterBackRocks(world, ground, slope.end + 1, templeZone.from - 4, dice);
-  scatterBackRocks(world, ground, templeZone.to + 14, pyramidZone.from - 4, dice);
-  scatterBackRocks(world, ground, pyramidZone.to + 4, aqueductZone.from - 2, dice);
-  raiseMesa(world, ground, 120, 150, 9);
-  raiseMesa(world, ground, 252, 272, 6);
-  raiseMesa(world, ground, 424, 452, 14);
-  world.fill(ground[2], ground[2] + 5, 1, 3, RockB);  // a weathered spur on the lookout
-  buryRuins(world, ground, slope.end + 6, templeZone.from - 6, dice);
-  buryRuins(world, ground, templeZone.to + 14, pyramidZone.from - 6, dice);
-  buryRuins(world, ground, pyramidZone.to + 4, aqueductZone.from - 4, dice);
-
-  // Under the ridge: a cave mouth just east of the start, then a tunnel back west beneath it to
-  // a small hollow and on to a chamber under the lookout.
-  const Cell ridgeMouth = carveCaveMouth(world, ground, 70, -1, 4);
-  carveTunnel(world, ground, {ridgeMouth, {283, 46}}, 7);
-  carveChamber(world, ground, 36, 46, 283, 9);
-  carveTunnel(world, ground, {{283, 36}, {276, 22}}, 7);
-  carveChamber(world, ground, 6, 22, 276, 12);
-  hangStalactites(world, 6, 60, 270, dice);
-  const Spot ridgeHollow{283, 41};
-  const Spot westCave{276, 12};
-
+  dressOpenGround(world, ground, slope, dice);
+  const RidgeCaves ridge = carveRidgeCaves(world, ground, dice);
   // On the second landing of the descent, under the far rocks.
-  const Cell landing = slope.secondLanding;
-  const Spot landingSpot{landing.row, landing.column + 5};
-
-  // The caves under the dunes: a long tunnel from a mouth in the sand down through three
-  // chambers, each deeper than the last.
-  const Cell duneMouth = carveCaveMouth(world, ground, templeZone.to + 8, 1, 4);
-  carveTunnel(world, ground, {duneMouth, {220, 300}}, 7);
-  carveChamber(world, ground, 300, 322, 220, 12);
-  carveTunnel(world, ground, {{220, 322}, {195, 372}}, 7);
-  carveChamber(world, ground, 372, 395, 195, 12);
-  carveTunnel(world, ground, {{195, 395}, {170, 445}}, 7);
-  carveChamber(world, ground, 445, 466, 170, 14);
-  hangStalactites(world, duneMouth.column + 12, 466, 165, dice);
-  // A few boulders on the chamber floors, low enough to jump onto.
-  world.fill(220, 221, 306, 307, Rock);
-  world.fill(195, 195, 380, 382, Rock);
-  world.fill(170, 171, 452, 453, Rock);
-  const Spot firstChamber{220, 316};
-  const Spot secondChamber{195, 390};
-  const Spot deepChamber{170, 462};
-
-  const Spot templeCrown = buildTemple(world, templeZone.from + 4, templeZone.to - 14);
-  const Spot pyramidSummit = buildPyramid(world, pyramidZone.from + 2, pyramidZone.to - 2);
-  const Spot aqueductEnd =
-      buildAqueduct(world, aqueductZone.from + 10, aqueductZone.to - 2, aqueductZone.from + 26);
+  const Spot landing{slope.secondLanding.row, slope.secondLanding.column + 5};
+  const DuneCaves caves = carveDuneCaves(world, ground, dice);
+  const Ruins ruins = buildRuins(world);
   const Spot eastLedge = onFloor(ground, eastCliffStart - 2);
   const Spot lookout = onFloor(ground, 5);
+  sealEdges(world);
 
-  // Rows and columns at the edge of the world are solid whatever they hold; store them as rock.
-  world.fill(0, 0, 0, lastCell, Rock);
-  world.fill(0, lastCell, 0, 0, Rock);
-
-  const std::array<Spot, 10> memories{ridgeHollow,  westCave,      landingSpot,   templeCrown,
-                                      firstChamber, pyramidSummit, secondChamber, aqueductEnd,
-                                      deepChamber,  eastLedge};
-  for (std::size_t k = 0; k < memories.size(); ++k)
-    gameState.memories[k] = Memory(spotX(memories[k]), memoryY(memories[k]));
-  // The bird perches with its feet on the ledge.
-  gameState.loveBird = LoveBird(spotX(lookout), tileSize * lookout.floorRow);
+  placeObjects(
+      {ridge.hollow, ridge.westCave, landing, ruins.templeCrown, caves.firstChamber,
+       ruins.pyramidSummit, caves.secondChamber, ruins.aqueductEnd, caves.deepChamber, eastLedge},
+      lookout);
   // The start: feet on the ridge, west of the cave mouth.
   const double startX = 808.0;
   const double startY = tileSize * ground[50] + 16.0;
-
-  std::error_code error;
-  std::filesystem::create_directories(folder / "data", error);
-  if (error) {
-    std::cerr << "make_world: cannot make " << (folder / "data").string() << ": " << error.message()
-              << "\n";
-    return 1;
-  }
-  const std::vector<std::uint8_t> image = worldImageBytes();
-  const std::vector<std::uint8_t> objects = objectFileBytes(startX, startY);
-  for (const auto& [name, bytes] : {std::pair{worldImagePath, image}, {objectFilePath, objects}}) {
-    if (!writeFile(folder / name, bytes)) {
-      std::cerr << "make_world: cannot write " << (folder / name).string() << "\n";
-      return 1;
-    }
-  }
+  if (!writeWorldFiles(folder, startX, startY)) return 1;
   std::cout << "world written to " << (folder / "data").string() << "\n";
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "game/controls.h"
 #include "game/display.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "game/sound.h"
 #include "game/world/tile_map.h"
 #include "platform/conversions.h"
@@ -31,13 +32,13 @@ bool GameLoop::start() {
 
   for (const std::string& line : renderer().driverStrings()) std::cout << line << std::endl;
 
-  guySheet = loadSheet("sprites/guy.tga", 32, 32, 16, 16, 32);
-  puffSheet = loadSheet("sprites/puff.tga", 16, 16, 8, 8, 8);
-  spaceSheet = loadSheet("sprites/space.tga", 512, 512, 0, 0, 1);
-  dunes1Sheet = loadSheet("sprites/dunes1.tga", 800, 600, 400, 300, 1);
-  dunes2Sheet = loadSheet("sprites/dunes2.tga", 400, 300, 200, 150, 1);
-  dunes3Sheet = loadSheet("sprites/dunes3.tga", 200, 150, 100, 75, 1);
-  presszSheet = loadSheet("sprites/pressz.tga", 128, 30, 0, 0, 1);
+  guySheet = loadSheet(pictures::guy);
+  puffSheet = loadSheet(pictures::puff);
+  spaceSheet = loadSheet(pictures::space);
+  dunes1Sheet = loadSheet(pictures::dunes1);
+  dunes2Sheet = loadSheet(pictures::dunes2);
+  dunes3Sheet = loadSheet(pictures::dunes3);
+  presszSheet = loadSheet(pictures::pressz);
 
   gameState.story = Story(&presszSheet);
   gameState.player = Character(&guySheet, &puffSheet, startX, startY);
@@ -55,6 +56,10 @@ bool GameLoop::start() {
 
 bool GameLoop::pass() {
   if (!platform().windowOpen()) return false;
+  // Every step that is due is made up, however long the stall before this pass, with no cap: the
+  // game's clock is the wall clock, so the drone music's schedule, the story's waits and the
+  // figure's motion keep to real time, and the steps are of fixed length so that play comes out
+  // the same on every machine, fast or slow.
   while (frameTime - simTime > 0.0) {
     step();
     simTime += stepLength;
@@ -104,7 +109,10 @@ void GameLoop::drawFrame() const {
   // Nearest first: each pixel keeps the first opaque texel drawn onto it.
   const double px = gameState.player.x;
   const double py = gameState.player.y;
-  if constexpr (editorBuild) drawEditorOverlay();
+  if constexpr (editorBuild) {
+    drawEditorOverlay();
+    if (editorDrawsWorld()) return;
+  }
   const ViewShift shift = playViewShift(px, py);
   renderer().pushTranslation(shift.x, shift.y);
   gameState.player.draw(simTime);

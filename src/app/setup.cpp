@@ -5,6 +5,7 @@
 
 #include "game/display.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "game/world/object_file.h"
 #include "game/world/world_image.h"
 
@@ -37,10 +38,6 @@ SoundSource addSound(const std::string& fileName) {
   return gameState.soundEngine ? gameState.soundEngine->addSoundSource(fileName) : noSound;
 }
 
-SpriteSheet tileSheet(const std::string& fileName) {
-  return loadSheet(fileName, 16, 16, 0, 0, 16);
-}
-
 }  // namespace
 
 void startSound(std::unique_ptr<SoundEngine> engine) {
@@ -66,16 +63,16 @@ void setupGame(double& startX, double& startY) {
   gameState.imageBuffer.resize(3 * worldSize * worldSize);
   loadWorldImage();
 
-  gameState.editorSheet = loadSheet("sprites/editor.tga", 32, 32, 8, 8, 1);
-  gameState.tapiocaSheet = loadSheet("sprites/tapioca.tga", 8, 8, 4, 4, 8);
-  gameState.crumbSheet = loadSheet("sprites/crumb.tga", 2, 2, 1, 1, 1);
-  gameState.loveBirdSheet = loadSheet("sprites/lovebird.tga", 32, 32, 5, 5, 4);
-  gameState.rockSheet = tileSheet("sprites/rock.tga");
-  gameState.rockbSheet = tileSheet("sprites/rockb.tga");
-  gameState.blockSheet = tileSheet("sprites/block.tga");
-  gameState.blockbSheet = tileSheet("sprites/blockb.tga");
-  gameState.blockbigSheet = tileSheet("sprites/blockbig.tga");
-  gameState.blockbigbSheet = tileSheet("sprites/blockbigb.tga");
+  gameState.editorSheet = loadSheet(pictures::editor);
+  gameState.tapiocaSheet = loadSheet(pictures::tapioca);
+  gameState.crumbSheet = loadSheet(pictures::crumb);
+  gameState.loveBirdSheet = loadSheet(pictures::loveBird);
+  gameState.rockSheet = loadSheet(pictures::rock);
+  gameState.rockbSheet = loadSheet(pictures::rockb);
+  gameState.blockSheet = loadSheet(pictures::block);
+  gameState.blockbSheet = loadSheet(pictures::blockb);
+  gameState.blockbigSheet = loadSheet(pictures::blockbig);
+  gameState.blockbigbSheet = loadSheet(pictures::blockbigb);
 
   for (std::size_t k = 0; k < droneFiles.size(); ++k)
     gameState.droneSounds[k] = addSound(droneFiles[k]);

@@ -40,6 +40,7 @@ void keepSavedFiles() {
 }
 
 void runPass() {
+  webPlatform.fitCanvas();
   // Only the browser closes a page: Escape, which ends the desktop game, leaves it running.
   loop.pass();
   soundEngine->decodeNext();

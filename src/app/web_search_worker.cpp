@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "editor/search_request.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The search puts back the platform it found; this one is never read.
 level::KeyPlatform idlePlatform;
-Findings findings{};
+std::string findings;
 
 }  // namespace
 
@@ -27,7 +28,7 @@ extern "C" const std::uint8_t* searchEncodedRequest(const char* request, std::si
   if (!decoded) return nullptr;
   usePlatform(idlePlatform);
   findings = encodeFindings(decoded->ticket, findReachable(decoded->world));
-  return findings.data();
+  return reinterpret_cast<const std::uint8_t*>(findings.data());
 }
 
 extern "C" std::size_t findingsSize() {

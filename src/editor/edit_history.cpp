@@ -1,6 +1,22 @@
 #include "editor/edit_history.h"
 
 #include <cstddef>
+#include <numeric>
+
+namespace {
+
+std::size_t bytesOf(const Edit& edit) {
+  return sizeof(Edit) + edit.cells.capacity() * sizeof(CellChange) +
+         edit.placements.capacity() * sizeof(PlacementChange);
+}
+
+std::size_t bytesOf(const std::deque<Edit>& edits, std::size_t first, std::size_t last) {
+  return std::accumulate(edits.begin() + static_cast<std::ptrdiff_t>(first),
+                         edits.begin() + static_cast<std::ptrdiff_t>(last), std::size_t{0},
+                         [](std::size_t sum, const Edit& edit) { return sum + bytesOf(edit); });
+}
+
+}  // namespace
 
 void EditHistory::noteCell(std::size_t cell, std::int32_t before, std::int32_t after) {
   if (before == after) return;
@@ -34,9 +50,17 @@ void EditHistory::closeEdit() {
     return change.beforeX == change.afterX && change.beforeY == change.afterY;
   });
   if (!open_.cells.empty() || !open_.placements.empty()) {
+    bytesKept_ -= bytesOf(edits_, done_, edits_.size());
     edits_.erase(edits_.begin() + static_cast<std::ptrdiff_t>(done_), edits_.end());
+    open_.cells.shrink_to_fit();
+    open_.placements.shrink_to_fit();
+    bytesKept_ += bytesOf(open_);
+    open_.serial = ++serials_;
     edits_.push_back(std::move(open_));
-    if (edits_.size() > capacity) edits_.pop_front();
+    while (edits_.size() > capacity || (edits_.size() > 1 && bytesKept_ > byteBudget)) {
+      bytesKept_ -= bytesOf(edits_.front());
+      edits_.pop_front();
+    }
     done_ = edits_.size();
   }
   open_ = {};

@@ -27,14 +27,19 @@ struct PlacementChange {
 struct Edit {
   std::vector<CellChange> cells;
   std::vector<PlacementChange> placements;
+  // Which edit of the run this is: 1 for the first one kept, and one more for each after it.
+  std::uint64_t serial = 0;
 };
 
 // The edits of this run, to step back and forth through. It only keeps account: the editor makes
 // each change and applies what undo and redo hand back.
 class EditHistory {
  public:
-  // Edits kept; the oldest goes when one more is made.
+  // Edits kept; the oldest go when one more is made, and while those kept hold more than the
+  // budget of bytes, so that large pastes cannot take the machine's memory. The newest edit is
+  // kept whatever its size.
   static constexpr std::size_t capacity = 1000;
+  static constexpr std::size_t byteBudget = std::size_t{64} << 20;
 
   // A change made now belongs to the open edit, which the first change opens. A cell or object
   // changed again in the same edit keeps its first before.
@@ -55,6 +60,12 @@ class EditHistory {
   // changed without comparing it.
   std::uint64_t revision() const { return revision_; }
 
+  // What the kept edits hold, in bytes.
+  std::size_t bytesKept() const { return bytesKept_; }
+
+  // The serial of the newest edit in effect; 0 when there is none.
+  std::uint64_t lastSerial() const { return done_ == 0 ? 0 : edits_[done_ - 1].serial; }
+
  private:
   std::deque<Edit> edits_;
   // How many of edits_ are in effect; those after it were undone.
@@ -64,4 +75,6 @@ class EditHistory {
   std::unordered_map<std::size_t, std::size_t> openCells_;
   std::unordered_map<int, std::size_t> openPlacements_;
   std::uint64_t revision_ = 0;
+  std::size_t bytesKept_ = 0;
+  std::uint64_t serials_ = 0;
 };

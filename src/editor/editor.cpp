@@ -14,17 +14,19 @@
 #include "editor/editor_view.h"
 #include "editor/font_sheet.h"
 #include "editor/live_check.h"
+#include "editor/object_marks.h"
+#include "editor/paint_tools.h"
 #include "editor/reachability.h"
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
+#include "editor/view_zoom.h"
+#include "editor/world_save.h"
 #include "editor/world_snapshot.h"
+#include "editor/zoomed_world.h"
 #include "game/controls.h"
 #include "game/game_state.h"
 #include "game/key_latch.h"
-#include "game/world/object_file.h"
-#include "game/world/safe_file.h"
 #include "game/world/tile_map.h"
-#include "game/world/world_image.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 
@@ -63,10 +65,19 @@ struct EditorSession {
   std::optional<CheckedWorld> checked;
   // What the level search found the figure can reach; none until a search has run.
   std::optional<Reachability> reachability;
+  // Steps that the line has waited for a check's findings: since the first request that none
+  // answered.
+  int searchingSteps = 0;
+  // The verdict last written to the console.
+  std::string verdictSaid;
   ChordKeys chords;
   KeyLatch statusKey;
-  // Steps out from zoom 1.
-  int zoom = nearestZoom;
+  KeyLatch homeKey;
+  PaintTools paintTools;
+  ViewZoom zoom;
+  ZoomedWorld zoomedWorld;
+  // Out of the painting zooms a left click flies the figure, once for each press.
+  KeyLatch flyClick;
 };
 
 std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
@@ -79,69 +90,12 @@ EditorSession& session() {
   return editor;
 }
 
-// What the middle button paints: the see-through twin of a solid brush.
-int counterpart(int brush) {
-  switch (brush) {
-    case Block:
-      return BlockB;
-    case BlockBig:
-      return BlockBigB;
-    case Rock:
-      return RockB;
-    default:
-      return Empty;
-  }
-}
-
-bool insideEditableArea(std::int64_t row, std::int64_t column) {
-  return row >= 1 && row < worldSize && column >= 1 && column < worldSize;
-}
-
 bool insideWorld(std::int64_t row, std::int64_t column) {
   return row >= 0 && row < worldSize && column >= 0 && column < worldSize;
 }
 
 std::size_t cellAt(std::int64_t row, std::int64_t column) {
   return static_cast<std::size_t>(row * worldSize + column);
-}
-
-void paintCell(std::int64_t row, std::int64_t column, int value) {
-  std::int32_t& cell = gameState.tileMap[cellAt(row, column)];
-  session().history.noteCell(cellAt(row, column), cell, value);
-  cell = value;
-}
-
-bool anyButtonDown() {
-  return platform().mouseButtonDown(mouse::Left) || platform().mouseButtonDown(mouse::Middle) ||
-         platform().mouseButtonDown(mouse::Right);
-}
-
-// Paints the cursor cell, or with 'A' the 3 x 3 block around it. The cell itself lies in rows
-// and columns 1 to 499, so only the far edges of the block can fall off the grid.
-void paint(std::int64_t row, std::int64_t column) {
-  bool painting = false;
-  int value = Empty;
-  if (platform().mouseButtonDown(mouse::Left)) {
-    value = gameState.editorBrush;
-    painting = true;
-  }
-  if (platform().mouseButtonDown(mouse::Middle)) {
-    value = counterpart(gameState.editorBrush);
-    painting = true;
-  }
-  if (platform().mouseButtonDown(mouse::Right)) {
-    value = Empty;
-    painting = true;
-  }
-  if (!painting) return;
-
-  if (!gameKeyDown(key::A)) {
-    paintCell(row, column, value);
-    return;
-  }
-  for (std::int64_t r = row - 1; r <= row + 1; ++r)
-    for (std::int64_t c = column - 1; c <= column + 1; ++c)
-      if (r < worldSize && c < worldSize) paintCell(r, c, value);
 }
 
 GameObject& placedObject(int placed) {
@@ -162,38 +116,28 @@ bool placingKeyDown() {
   return gameKeyDown(key::B);
 }
 
-// What is wrong with a start where the figure would stand: none, or the trouble in words. The
-// figure's box there must lie in the world and in no solid cell, or the figure sticks or sinks.
-std::optional<std::string> startProblem(double x, double y) {
-  constexpr double worldEdge = static_cast<double>(worldSize) * tileSize;
-  if (!(x >= 0.0 && x < worldEdge && y >= 0.0 && y < worldEdge)) return "outside the world";
-  const Character& figure = gameState.player;
-  for (int row = cellIndex(y - figure.extentDown); row <= cellIndex(y + figure.extentUp); ++row)
-    for (int column = cellIndex(x - figure.extentLeft); column <= cellIndex(x + figure.extentRight);
-         ++column)
-      if (tileSolid(row, column)) return "inside solid cells";
-  return std::nullopt;
-}
-
 void save(double playerX, double playerY) {
   EditorSession& editor = session();
-  std::cout << "SAVING MAP..." << std::flush;
-  const SaveResult result = replaceFiles(
-      {{worldImagePath, worldImageBytes()}, {objectFilePath, objectFileBytes(playerX, playerY)}});
-  if (!result.ok) {
-    std::cout << "FAILED: " << result.message << std::endl;
-    editor.status.report("FAILED: " + result.message);
-    return;
-  }
-  std::cout << "DONE!" << std::endl;
-  editor.recovery.saved(editor.history.revision());
+  const SaveOutcome outcome =
+      saveWorld(editor.recovery, editor.history.revision(),
+                {editor.world.startX, editor.world.startY}, playerX, playerY);
+  editor.status.report(outcome.report);
+  if (!outcome.saved) return;
   editor.world.startX = playerX;
   editor.world.startY = playerY;
-  const std::optional<std::string> problem = startProblem(playerX, playerY);
-  if (problem)
-    std::cout << "The saved start " << positionText(playerX, playerY) << " lies " << *problem
-              << std::endl;
-  editor.status.report(problem ? "Saved, but the start lies " + *problem : "Saved");
+}
+
+// Home: the figure flies back to the start last saved or loaded and hangs there, so that a save
+// after a test run keeps the start where it was.
+void flyToStart() {
+  EditorSession& editor = session();
+  if (!editor.homeKey.pressed(keyDown(key::Home))) return;
+  Character& figure = gameState.player;
+  figure.x = editor.world.startX;
+  figure.y = editor.world.startY;
+  figure.vx = 0.0;
+  figure.vy = 0.0;
+  figure.physicsOn = false;
 }
 
 void chooseBrush() {
@@ -216,15 +160,21 @@ void apply(const Edit& edit, bool forward) {
 // back, Ctrl+Y or Ctrl+Shift+Z forward, once per press.
 void stepHistory() {
   EditorSession& editor = session();
-  if (!anyButtonDown() && !placingKeyDown()) editor.history.closeEdit();
+  if (!anyMouseButtonDown() && !placingKeyDown()) editor.history.closeEdit();
   const bool shift = shiftHeld();
   const bool controlZ = editor.chords.pressed(key::Z);
   const bool undo = controlZ && !shift;
   const bool redo = editor.chords.pressed(key::Y) || (controlZ && shift);
   if (undo) {
-    if (const Edit* edit = editor.history.undo()) apply(*edit, false);
+    if (const Edit* edit = editor.history.undo()) {
+      apply(*edit, false);
+      editor.recovery.undone(edit->serial);
+    }
   } else if (redo) {
-    if (const Edit* edit = editor.history.redo()) apply(*edit, true);
+    if (const Edit* edit = editor.history.redo()) {
+      apply(*edit, true);
+      editor.recovery.redone(edit->serial);
+    }
   }
 }
 
@@ -232,37 +182,47 @@ void stepHistory() {
 // figure goes back to where it was in that run.
 void recoverEdits() {
   EditorSession& editor = session();
-  const TileMap tilesBefore = gameState.tileMap;
-  std::array<std::pair<double, double>, memoryKeys + 1> placesBefore;
-  for (int k = 0; k <= loveBirdPlaced; ++k)
-    placesBefore[static_cast<std::size_t>(k)] = {placedObject(k).x, placedObject(k).y};
-  double startX = gameState.player.x;
-  double startY = gameState.player.y;
-  if (!editor.recovery.recover(startX, startY)) {
-    std::cout << "No unsaved edits to load" << std::endl;
-    return;
-  }
+  RecoveryLoad load = editor.recovery.load();
+  editor.status.report(load.outcome);
+  if (!load.edits) return;
+  const RecoveredEdits& edits = *load.edits;
+  const std::uint64_t before = editor.history.revision();
   editor.history.closeEdit();
-  for (std::size_t cell = 0; cell < tilesBefore.size(); ++cell)
-    editor.history.noteCell(cell, tilesBefore[cell], gameState.tileMap[cell]);
+  for (std::size_t cell = 0; cell < edits.tiles.size(); ++cell) {
+    editor.history.noteCell(cell, gameState.tileMap[cell], edits.tiles[cell]);
+    gameState.tileMap[cell] = edits.tiles[cell];
+  }
   for (int k = 0; k <= loveBirdPlaced; ++k) {
-    const auto [x, y] = placesBefore[static_cast<std::size_t>(k)];
-    editor.history.notePlacement(k, x, y, placedObject(k).x, placedObject(k).y);
+    GameObject& object = placedObject(k);
+    // The object file holds the start, the love bird, then the memories, x before y.
+    const auto value = static_cast<std::size_t>(k == loveBirdPlaced ? 2 : 4 + 2 * k);
+    editor.history.notePlacement(k, object.x, object.y, edits.values[value],
+                                 edits.values[value + 1]);
+    object.x = edits.values[value];
+    object.y = edits.values[value + 1];
   }
   editor.history.closeEdit();
-  editor.world.startX = startX;
-  editor.world.startY = startY;
-  gameState.player.x = startX;
-  gameState.player.y = startY;
+  editor.recovery.loadedAs(editor.history.revision() != before ? editor.history.lastSerial() : 0);
+  editor.world.startX = edits.values[0];
+  editor.world.startY = edits.values[1];
+  gameState.player.x = edits.values[0];
+  gameState.player.y = edits.values[1];
   gameState.player.vx = 0.0;
   gameState.player.vy = 0.0;
-  editor.status.report("Unsaved edits loaded");
 }
 
+// Ctrl+R loads an earlier run's unsaved edits, Ctrl+Shift+R twice discards them.
 void keepRecovery(double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.chords.pressed(key::R)) recoverEdits();
-  editor.recovery.keep(editor.history.revision(), playerX, playerY);
+  if (editor.chords.pressed(key::R)) {
+    if (shiftHeld())
+      editor.status.report(editor.recovery.discard());
+    else
+      recoverEdits();
+  }
+  if (std::optional<std::string> failure =
+          editor.recovery.keep(editor.history.revision(), playerX, playerY))
+    editor.status.report(*failure);
 }
 
 void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, double playerY) {
@@ -273,11 +233,20 @@ void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, doubl
   facts.column = column;
   if (insideWorld(row, column)) facts.tile = gameState.tileMap[cellAt(row, column)];
   facts.brush = gameState.editorBrush;
+  facts.backgroundIntoEmptyOnly = editor.paintTools.backgroundIntoEmptyOnly();
   facts.playerX = playerX;
   facts.playerY = playerY;
   facts.flying = !gameState.player.physicsOn;
   facts.unsaved = editor.recovery.unsaved();
   editor.status.step(facts);
+}
+
+// The console hears the verdict whenever it changes, the first one too.
+void sayVerdict(const level::Verdict& verdict) {
+  std::string line = level::verdictLine(verdict);
+  if (line == session().verdictSaid) return;
+  std::cout << line << std::endl;
+  session().verdictSaid = std::move(line);
 }
 
 // Once a stroke or placement has ended, after an undo or a redo, when a save or loading unsaved
@@ -287,30 +256,48 @@ void stepLiveCheck() {
   EditorSession& editor = session();
   editor.world.revision = editor.history.revision();
   const bool wanted = editor.checked ? !(*editor.checked == editor.world) : editor.status.shown();
-  if (wanted && !anyButtonDown() && !placingKeyDown()) {
+  if (wanted && !anyMouseButtonDown() && !placingKeyDown()) {
     if (!editor.liveCheck) editor.liveCheck = std::make_unique<LiveCheck>(searchRunnerMaker()());
     editor.liveCheck->request(snapshotWorld(editor.world.startX, editor.world.startY));
     editor.checked = editor.world;
   }
   if (!editor.liveCheck) return;
-  if (std::optional<Reachability> found = editor.liveCheck->poll())
-    editor.reachability = found;
-  else if (editor.liveCheck->failed())
+  if (std::optional<Reachability> found = editor.liveCheck->poll()) {
+    editor.reachability = std::move(found);
+    sayVerdict(editor.reachability->verdict);
+  } else if (editor.liveCheck->failed()) {
     editor.reachability.reset();
+  }
+  editor.searchingSteps = editor.liveCheck->checking() ? editor.searchingSteps + 1 : 0;
 }
 
 // The editing view of this frame.
 EditorView currentView() {
-  return {session().zoom, gameState.player.x, gameState.player.y};
+  return {session().zoom.zoom(), gameState.player.x, gameState.player.y};
 }
 
 void drawStatusLine() {
   const EditorSession& editor = session();
   if (!editor.status.shown() || !editor.font) return;
-  const bool searchFailed = editor.liveCheck && editor.liveCheck->failed();
-  drawStatusLines(*editor.font,
-                  editor.status.lines(editor.recovery.found(), editor.reachability, searchFailed));
+  CheckState check;
+  if (editor.reachability) check.verdict = &editor.reachability->verdict;
+  check.failed = editor.liveCheck && editor.liveCheck->failed();
+  check.searchingSteps = editor.searchingSteps;
+  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), check));
   if (editor.reachability) drawUnreachableMarks(*editor.font, *editor.reachability, currentView());
+}
+
+// Out of the painting zooms the view shows where the figure cannot be seen to go: a left click
+// puts it at the point under the pointer, at rest.
+void flyToPointer(const EditorView& view, MousePosition pointer) {
+  EditorSession& editor = session();
+  const bool click = editor.flyClick.pressed(platform().mouseButtonDown(mouse::Left));
+  if (view.zoom() <= farthestPaintingZoom || !click) return;
+  const WorldPoint point = view.pointerPoint(pointer);
+  gameState.player.x = point.x;
+  gameState.player.y = point.y;
+  gameState.player.vx = 0.0;
+  gameState.player.vy = 0.0;
 }
 
 }  // namespace
@@ -332,7 +319,9 @@ void startEditor() {
 
 // The view truncates the figure's position itself, as the loop does for px and py.
 void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
-  const EditorView view(session().zoom, playerX, playerY);
+  EditorSession& editor = session();
+  editor.zoom.step();
+  const EditorView view(editor.zoom.zoom(), playerX, playerY);
   const MousePosition pointer = platform().mousePosition();
   const WorldPoint point = view.pointerPoint(pointer);
 
@@ -346,12 +335,18 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
     place(gameState.loveBird, loveBirdPlaced,
           LoveBird(static_cast<double>(column * tileSize), static_cast<double>(row * tileSize)));
 
-  if (insideEditableArea(row, column)) paint(row, column);
+  editor.paintTools.step({row, column}, view.zoom() <= farthestPaintingZoom, editor.history);
+  if (editor.chords.pressed(key::C)) editor.paintTools.copySelection();
+  if (editor.chords.pressed(key::V)) editor.paintTools.paste({row, column}, editor.history);
+  if (std::string report = editor.paintTools.takeReport(); !report.empty())
+    editor.status.report(std::move(report));
+  flyToPointer(view, pointer);
 
   // Ctrl+S saves once per press; 'S' alone in every step it is held.
   if (gameKeyDown(key::S) || session().chords.pressed(key::S)) save(playerX, playerY);
 
   chooseBrush();
+  flyToStart();
 
   stepHistory();
   keepRecovery(playerX, playerY);
@@ -361,11 +356,21 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
 }
 
 void drawEditorOverlay() {
+  EditorSession& editor = session();
   drawStatusLine();
   const int brush = gameState.editorBrush;
   if (brush >= BlockB && brush <= Rock)
     renderer().drawFrame(terrainSheet(brush), 16, 260, 3, false);
   if (brush != Empty) renderer().drawFrame(gameState.editorSheet, 16, 260, 0, false);
+  const EditorView view = currentView();
+  editor.paintTools.drawOutlines(view);
+  if (view.zoom() == nearestZoom) return;
+  drawObjectMarks(editor.font, view, editor.world.startX, editor.world.startY);
+  editor.zoomedWorld.draw(view, editor.history.revision());
+}
+
+bool editorDrawsWorld() {
+  return session().zoom.zoom() != nearestZoom;
 }
 
 void stopEditor(double playerX, double playerY) {

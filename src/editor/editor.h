@@ -19,8 +19,12 @@ void startEditor();
 void editorStep(int px, int py, double playerX, double playerY);
 
 // The status line when it is shown, then the brush preview in the top-left corner, drawn before
-// the camera moves.
+// the camera moves; out of zoom 1 then the world itself, as the editing view shows it.
 void drawEditorOverlay();
+
+// Whether the overlay draws the world, out of zoom 1: then the frame draws no world of its own,
+// neither play's terrain and objects nor the backgrounds.
+bool editorDrawsWorld();
 
 // At every exit: unsaved edits go into the recovery files, or the files go when there are none.
 void stopEditor(double playerX, double playerY);

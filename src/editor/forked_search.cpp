@@ -81,88 +81,118 @@ void leaveTheEditorAlone(pid_t parent) {
 [[noreturn]] void searchSnapshot(const WorldSnapshot& world, std::uint64_t ticket, int pipe,
                                  pid_t server) {
   leaveTheEditorAlone(server);
-  const Findings findings = encodeFindings(ticket, findReachable(world));
+  const std::string findings = encodeFindings(ticket, findReachable(world));
   _exit(writeAll(pipe, findings.data(), findings.size()) ? 0 : 1);
 }
 
-// The server's whole life: a request in, a worker out, its findings passed on; until the
-// editor closes the requests' pipe.
-[[noreturn]] void serve(FileDescriptor requests, FileDescriptor findings, pid_t editor) {
-  leaveTheEditorAlone(editor);
-  setpriority(PRIO_PROCESS, 0, searchNiceness);
-  // The engine is the editor's: no search process plays it or closes it.
-  static_cast<void>(gameState.soundEngine.release());
-  const pid_t server = getpid();
-  fcntl(requests.get(), F_SETFL, O_NONBLOCK);
+// The search server: a request in, a worker out, its findings passed on; until the editor
+// closes the requests' pipe. A newer request ends the worker of the one before.
+class SearchServer {
+ public:
+  SearchServer(FileDescriptor requests, FileDescriptor findings)
+      : requests_(std::move(requests)), findings_(std::move(findings)) {}
+
+  // The server's whole life.
+  [[noreturn]] void serve(pid_t editor) {
+    leaveTheEditorAlone(editor);
+    setpriority(PRIO_PROCESS, 0, searchNiceness);
+    // The engine is the editor's: no search process plays it or closes it.
+    static_cast<void>(gameState.soundEngine.release());
+    fcntl(requests_.get(), F_SETFL, O_NONBLOCK);
+    for (;;) {
+      std::array<pollfd, 2> ready{
+          {{requests_.get(), POLLIN, 0}, {worker_ ? worker_->pipe.get() : -1, POLLIN, 0}}};
+      if (poll(ready.data(), ready.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        _exit(1);
+      }
+      if (ready[0].revents != 0) takeRequests();
+      if (worker_ && ready[1].revents != 0 &&
+          !readAvailable(worker_->pipe.get(), worker_->received))
+        finishWorker();
+    }
+  }
+
+ private:
   struct Worker {
     pid_t pid = -1;
     FileDescriptor pipe;
     std::uint64_t ticket = 0;
     std::string received;
   };
-  std::optional<Worker> worker;
-  auto endWorker = [&] {
-    kill(worker->pid, SIGKILL);
-    waitpid(worker->pid, nullptr, 0);
-    worker.reset();
-  };
-  auto report = [&](std::uint64_t ticket, const std::optional<Reachability>& found) {
-    const Findings bytes = encodeFindings(ticket, found);
-    if (!writeAll(findings.get(), bytes.data(), bytes.size())) _exit(0);
-  };
-  std::string received;
-  for (;;) {
-    std::array<pollfd, 2> ready{
-        {{requests.get(), POLLIN, 0}, {worker ? worker->pipe.get() : -1, POLLIN, 0}}};
-    if (poll(ready.data(), ready.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      _exit(1);
+
+  // Reads what the editor sent and starts a worker for the newest whole request; ends the
+  // server once the editor closed the pipe, or when anything but the editor's requests came.
+  void takeRequests() {
+    if (!readAvailable(requests_.get(), received_)) {
+      if (worker_) endWorker();
+      _exit(0);
     }
-    if (ready[0].revents != 0) {
-      if (!readAvailable(requests.get(), received)) {
-        if (worker) endWorker();
-        _exit(0);
-      }
-      for (;;) {
-        // Only the editor writes to the pipe; anything else ends the server.
-        if (requestFront(received) == RequestFront::Foreign) _exit(1);
-        std::optional<SearchRequest> request = takeRequest(received);
-        if (!request) break;
-        if (worker) endWorker();
-        std::optional<Pipe> ends = openPipe();
-        if (!ends) {
-          report(request->ticket, std::nullopt);
-          continue;
-        }
-        const pid_t pid = fork();
-        if (pid == 0) {
-          ends->readEnd.reset();
-          requests.reset();
-          findings.reset();
-          searchSnapshot(request->world, request->ticket, ends->writeEnd.get(), server);
-        }
-        ends->writeEnd.reset();
-        if (pid < 0) {
-          report(request->ticket, std::nullopt);
-          continue;
-        }
-        fcntl(ends->readEnd.get(), F_SETFL, O_NONBLOCK);
-        worker = Worker{pid, std::move(ends->readEnd), request->ticket, {}};
-      }
-    }
-    if (worker && ready[1].revents != 0 && !readAvailable(worker->pipe.get(), worker->received)) {
-      int status = 0;
-      waitpid(worker->pid, &status, 0);
-      const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      std::optional<Reachability> found;
-      if (const std::optional<SearchEnd> end = decodeFindings(worker->received);
-          exitedWell && end && end->ticket == worker->ticket)
-        found = end->found;
-      report(worker->ticket, found);
-      worker.reset();
+    for (;;) {
+      // Only the editor writes to the pipe; anything else ends the server.
+      if (requestFront(received_) == RequestFront::Foreign) _exit(1);
+      std::optional<SearchRequest> request = takeRequest(received_);
+      if (!request) return;
+      if (worker_) endWorker();
+      startWorker(*request);
     }
   }
-}
+
+  // Forks a worker for the request; a request no worker can be started for fails at once.
+  void startWorker(const SearchRequest& request) {
+    std::optional<Pipe> ends = openPipe();
+    if (!ends) {
+      report(request.ticket, std::nullopt);
+      return;
+    }
+    const pid_t server = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ends->readEnd.reset();
+      requests_.reset();
+      findings_.reset();
+      searchSnapshot(request.world, request.ticket, ends->writeEnd.get(), server);
+    }
+    ends->writeEnd.reset();
+    if (pid < 0) {
+      report(request.ticket, std::nullopt);
+      return;
+    }
+    fcntl(ends->readEnd.get(), F_SETFL, O_NONBLOCK);
+    worker_ = Worker{pid, std::move(ends->readEnd), request.ticket, {}};
+  }
+
+  // Passes on the findings of a worker whose pipe closed: none unless it ended well with the
+  // findings of its own request.
+  void finishWorker() {
+    int status = 0;
+    waitpid(worker_->pid, &status, 0);
+    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::optional<Reachability> found;
+    if (const std::optional<SearchEnd> end = decodeFindings(worker_->received);
+        exitedWell && end && end->ticket == worker_->ticket)
+      found = end->found;
+    report(worker_->ticket, found);
+    worker_.reset();
+  }
+
+  void endWorker() {
+    kill(worker_->pid, SIGKILL);
+    waitpid(worker_->pid, nullptr, 0);
+    worker_.reset();
+  }
+
+  // Sends findings to the editor; a server whose editor is gone ends.
+  void report(std::uint64_t ticket, const std::optional<Reachability>& found) {
+    const std::string bytes = encodeFindings(ticket, found);
+    if (!writeAll(findings_.get(), bytes.data(), bytes.size())) _exit(0);
+  }
+
+  FileDescriptor requests_;
+  FileDescriptor findings_;
+  std::optional<Worker> worker_;
+  std::string received_;
+};
 
 // Writing to the server's pipe once the server is gone raises SIGPIPE, which would end the
 // editor: the signal is held back on this thread for the write, and taken if it came.
@@ -213,7 +243,7 @@ bool ForkedSearch::startServer() {
   if (pid == 0) {
     requests->writeEnd.reset();
     findings->readEnd.reset();
-    serve(std::move(requests->readEnd), std::move(findings->writeEnd), editor);
+    SearchServer(std::move(requests->readEnd), std::move(findings->writeEnd)).serve(editor);
   }
   if (pid < 0) return false;
   requests->readEnd.reset();
@@ -272,7 +302,7 @@ std::optional<SearchEnd> ForkedSearch::poll() {
       server_->closed = !readAvailable(server_->findings.get(), server_->received);
   }
   if (server_ && server_->received.size() >= findingsLength) {
-    const std::optional<SearchEnd> end =
+    std::optional<SearchEnd> end =
         decodeFindings(std::string_view(server_->received).substr(0, findingsLength));
     server_->received.erase(0, findingsLength);
     if (end) {

@@ -23,8 +23,9 @@
 class ForkedSearch final : public SearchRunner {
  public:
   // A search that takes longer than this is taken for stuck: the server is ended, and the
-  // search reported as failed.
-  static constexpr std::chrono::seconds timeLimit{30};
+  // search reported as failed. A world of platforms everywhere, ten times the shipped world's
+  // resting places, takes seconds on eight threads, and many more on two.
+  static constexpr std::chrono::seconds timeLimit{120};
 
   ForkedSearch();
   ForkedSearch(const ForkedSearch&) = delete;

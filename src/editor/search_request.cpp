@@ -110,34 +110,63 @@ std::optional<SearchRequest> decodeRequest(std::string_view bytes) {
   return decodeWhole(head, bytes);
 }
 
-Findings encodeFindings(std::uint64_t ticket, const std::optional<Reachability>& found) {
-  Findings bytes{};
+std::string encodeFindings(std::uint64_t ticket, const std::optional<Reachability>& found) {
+  std::string bytes(findingsLength, '\0');
   std::memcpy(bytes.data(), &ticket, sizeof ticket);
-  bytes[8] = found ? 1 : 0;
-  if (found) {
-    for (std::size_t k = 0; k < found->memories.size(); ++k)
-      bytes[9 + k] = found->memories[k] ? 1 : 0;
-    bytes[19] = found->loveBird ? 1 : 0;
+  if (!found) return bytes;
+  const level::Verdict& verdict = found->verdict;
+  std::size_t at = 8;
+  const auto flag = [&](bool value) { bytes[at++] = value ? 1 : 0; };
+  flag(true);
+  flag(verdict.settles);
+  for (const bool reached : verdict.reachable) flag(reached);
+  for (const bool collected : verdict.collected) flag(collected);
+  flag(verdict.perchReached);
+  flag(verdict.roomBesideBird);
+  flag(verdict.capped);
+  std::memcpy(bytes.data() + at, &verdict.restingPlaces, sizeof verdict.restingPlaces);
+  at += sizeof verdict.restingPlaces;
+  for (const level::CellMap* cells : {&found->reachableCells, &found->restingCells}) {
+    bytes.replace(at, level::CellMap::byteCount, cells->bytes());
+    at += level::CellMap::byteCount;
   }
   return bytes;
 }
 
 std::optional<SearchEnd> decodeFindings(std::string_view bytes) {
   if (bytes.size() != findingsLength) return std::nullopt;
-  const auto flag = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-  for (std::size_t k = 8; k < findingsLength; ++k)
-    if (flag(k) > 1) return std::nullopt;
   SearchEnd end;
   std::memcpy(&end.ticket, bytes.data(), sizeof end.ticket);
-  if (flag(8) == 0) {
-    // A failed search writes no findings after its flag.
-    for (std::size_t k = 9; k < findingsLength; ++k)
-      if (flag(k) != 0) return std::nullopt;
+  std::size_t at = 8;
+  // Each flag is a 0 or a 1; anything else is no findings record.
+  bool valid = true;
+  const auto flag = [&] {
+    const auto value = static_cast<std::uint8_t>(bytes[at++]);
+    valid = valid && value <= 1;
+    return value == 1;
+  };
+  const bool finished = flag();
+  if (!valid) return std::nullopt;
+  if (!finished) {
+    // A failed search writes nothing after its flag.
+    if (bytes.find_first_not_of('\0', at) != std::string_view::npos) return std::nullopt;
     return end;
   }
   Reachability found;
-  for (std::size_t k = 0; k < found.memories.size(); ++k) found.memories[k] = flag(9 + k) == 1;
-  found.loveBird = flag(19) == 1;
-  end.found = found;
+  level::Verdict& verdict = found.verdict;
+  verdict.settles = flag();
+  for (bool& reached : verdict.reachable) reached = flag();
+  for (bool& collected : verdict.collected) collected = flag();
+  verdict.perchReached = flag();
+  verdict.roomBesideBird = flag();
+  verdict.capped = flag();
+  if (!valid) return std::nullopt;
+  std::memcpy(&verdict.restingPlaces, bytes.data() + at, sizeof verdict.restingPlaces);
+  at += sizeof verdict.restingPlaces;
+  for (level::CellMap* cells : {&found.reachableCells, &found.restingCells}) {
+    *cells = *level::CellMap::fromBytes(bytes.substr(at, level::CellMap::byteCount));
+    at += level::CellMap::byteCount;
+  }
+  end.found = std::move(found);
   return end;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "editor/reachability.h"
 #include "editor/search_runner.h"
 #include "editor/world_snapshot.h"
 
@@ -41,12 +41,13 @@ std::optional<SearchRequest> takeRequest(std::string& bytes);
 // more than one, or foreign bytes.
 std::optional<SearchRequest> decodeRequest(std::string_view bytes);
 
-// The findings: the ticket, 1 if the search finished (0 if it failed), then one 0 or 1 for each
-// memory and one for the love bird's perch.
-constexpr std::size_t findingsLength = 8 + 1 + 10 + 1;
-using Findings = std::array<std::uint8_t, findingsLength>;
+// The findings: the ticket, 1 if the search finished (0 if it failed), then the verdict (a 0 or 1
+// for each fact and each memory's two, and the count of resting places), then the two maps of
+// cells, a bit a cell. A failed search writes zeros after its flag.
+constexpr std::size_t verdictLength = 1 + 10 + 10 + 3 + 4;
+constexpr std::size_t findingsLength = 8 + 1 + verdictLength + 2 * level::CellMap::byteCount;
 
-Findings encodeFindings(std::uint64_t ticket, const std::optional<Reachability>& found);
+std::string encodeFindings(std::uint64_t ticket, const std::optional<Reachability>& found);
 
 // The search's end that the bytes tell; nothing unless they are exactly one findings record as
 // encodeFindings writes it.

@@ -57,16 +57,18 @@ void StatusLine::step(const StatusFacts& facts) {
   if (outcomeLeft_ > 0 && --outcomeLeft_ == 0) outcome_.clear();
 }
 
-std::vector<std::string> StatusLine::lines(bool recoveryFound,
-                                           const std::optional<Reachability>& reachability,
-                                           bool searchFailed) const {
+std::vector<std::string> StatusLine::lines(bool recoveryFound, const CheckState& check) const {
   std::vector<std::string> result;
   if (recoveryFound && !noticeDismissed_) result.emplace_back(recoveryNotice);
-  // The place of the live level search's findings.
-  if (reachability)
-    result.push_back(reachabilityText(*reachability));
-  else if (searchFailed)
+  // The place of the live level search's verdict.
+  if (check.searchingSteps > overdueSteps) {
+    result.push_back(stillSearchingText(check.searchingSteps));
+  } else if (check.verdict) {
+    const std::vector<std::string> verdict = verdictLines(*check.verdict);
+    result.insert(result.end(), verdict.begin(), verdict.end());
+  } else if (check.failed) {
     result.emplace_back(searchFailedText);
+  }
   result.push_back(savedText(facts_.unsaved, outcome_));
   result.push_back(pointerText(facts_));
   return result;
@@ -84,6 +86,7 @@ std::string pointerText(const StatusFacts& facts) {
                      std::to_string(facts.column) + ": " +
                      (facts.tile ? tileName(*facts.tile) : "outside the world");
   text += " | brush " + tileName(facts.brush);
+  if (facts.backgroundIntoEmptyOnly) text += ", background into empty cells only";
   text += std::string(facts.flying ? " | flying at " : " | walking at ") +
           positionText(facts.playerX, facts.playerY);
   return text;
@@ -95,20 +98,15 @@ std::string savedText(bool unsaved, const std::string& outcome) {
   return text;
 }
 
-std::string reachabilityText(const Reachability& reachability) {
-  std::string unreachable;
-  int count = 0;
-  // Numbered as their keys place them: memory 1 is F1's.
-  for (std::size_t k = 0; k < reachability.memories.size(); ++k) {
-    if (reachability.memories[k]) continue;
-    unreachable += (count == 0 ? "" : ", ") + std::to_string(k + 1);
-    ++count;
-  }
-  std::string text = count == 0   ? "all 10 memories reachable"
-                     : count == 1 ? "memory " + unreachable + " not reachable"
-                                  : "memories " + unreachable + " not reachable";
-  text += reachability.loveBird ? ", love bird reachable" : ", love bird not reachable";
-  return text;
+std::vector<std::string> verdictLines(const level::Verdict& verdict) {
+  std::vector<std::string> lines{level::verdictHeadline(verdict)};
+  const std::vector<std::string> details = level::verdictDetails(verdict);
+  lines.insert(lines.end(), details.begin(), details.end());
+  return lines;
+}
+
+std::string stillSearchingText(int steps) {
+  return "still searching the edited world (" + std::to_string((steps + 59) / 60) + " s)";
 }
 
 void drawStatusLines(const FontSheet& font, const std::vector<std::string>& lines) {
@@ -125,13 +123,14 @@ void drawStatusLines(const FontSheet& font, const std::vector<std::string>& line
 void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability,
                           const EditorView& view) {
   // The mark's tip, at the middle of its frame's bottom, just above the memory's picture.
-  for (std::size_t k = 0; k < reachability.memories.size(); ++k) {
-    if (reachability.memories[k]) continue;
+  const level::Verdict& verdict = reachability.verdict;
+  for (std::size_t k = 0; k < verdict.reachable.size(); ++k) {
+    if (verdict.reachable[k]) continue;
     const ViewPosition point = onView(gameState.memories[k], view);
     renderer().drawFrame(font.sheet, point.x - 4, point.y + 3, font::markFrame, false);
   }
   // The bird sits above and right of the point it perches on.
-  if (!reachability.loveBird) {
+  if (!verdict.perchReached) {
     const ViewPosition point = onView(gameState.loveBird, view);
     renderer().drawFrame(font.sheet, point.x, point.y + 20, font::markFrame, false);
   }

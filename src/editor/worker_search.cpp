@@ -33,8 +33,9 @@ namespace {
 class WorkerSearch final : public SearchRunner {
  public:
   // A search that takes longer than this is taken for stuck: its worker is ended, and the
-  // search reported as failed.
-  static constexpr std::chrono::seconds timeLimit{30};
+  // search reported as failed. A world of platforms everywhere takes a page's worker, on its one
+  // thread, well over ten seconds.
+  static constexpr std::chrono::seconds timeLimit{120};
 
   WorkerSearch() = default;
   WorkerSearch(const WorkerSearch&) = delete;
@@ -70,13 +71,14 @@ class WorkerSearch final : public SearchRunner {
  private:
   // Takes the worker's answer, if it has come.
   void take() {
-    Findings bytes{};
-    const int length = searchWorkerAnswer(bytes.data(), bytes.size());
+    std::string bytes(findingsLength, '\0');
+    const int length =
+        searchWorkerAnswer(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
     if (length == 0) return;
     const std::optional<SearchEnd> end =
-        length < 0 ? std::nullopt
-                   : decodeFindings(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::size_t>(length)));
+        length < 0
+            ? std::nullopt
+            : decodeFindings(std::string_view(bytes).substr(0, static_cast<std::size_t>(length)));
     if (!end || end->ticket != *owed_) {
       // Only a broken worker answers anything else.
       searchWorkerEnd();

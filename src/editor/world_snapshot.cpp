@@ -7,6 +7,7 @@
 #include "game/player/character.h"
 #include "level/search.h"
 #include "level/simulator.h"
+#include "level/verdict.h"
 #include "platform/platform.h"
 
 namespace {
@@ -75,14 +76,13 @@ Reachability findReachable(const WorldSnapshot& world) {
   Character figure(&figureSheet, &puffSheet, world.start.x, world.start.y);
   figure.physicsOn = true;  // the editor's figure starts in free flight
   Reachability found;
-  if (!simulator.settle(figure)) return found;
-
-  level::SearchGoal goal;
-  goal.untilAllFound = true;
-  goal.perch = world.loveBird;
-  const level::SearchResult result = level::search(simulator, figure, goal);
-  for (std::size_t k = 0; k < found.memories.size(); ++k)
-    found.memories[k] = result.reaches[k].from >= 0;
-  found.loveBird = result.perchReached;
+  const level::LevelCheck check =
+      level::checkLevel(simulator, figure, world.loveBird, &found.reachableCells);
+  found.verdict = check.verdict;
+  for (const level::Node& node : check.everything.nodes) {
+    const Character& resting = node.figure;
+    found.restingCells.addBox(resting.x - resting.extentLeft, resting.y - resting.extentDown,
+                              resting.x + resting.extentRight, resting.y + resting.extentUp);
+  }
   return found;
 }

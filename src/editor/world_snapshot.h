@@ -22,9 +22,9 @@ struct WorldSnapshot {
 // The game's world as it is now, with the figure starting at (startX, startY).
 WorldSnapshot snapshotWorld(double startX, double startY);
 
-// What the figure can reach in the snapshot's world, searched on the calling thread (and the
-// search's own threads) until every memory and the love bird's perch are found or there is no
-// place left to try. The snapshot stands in for the game's tile map, forces and memories
+// Whether the snapshot's world can be finished and where the figure can get to, as
+// tools/check_level finds it (level::checkLevel), searched on the calling thread (and the
+// search's own threads). The snapshot stands in for the game's tile map, forces and memories
 // meanwhile; they, and the platform, are put back afterwards. A figure that never comes to rest
 // at the start reaches nothing.
 Reachability findReachable(const WorldSnapshot& world);

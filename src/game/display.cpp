@@ -28,9 +28,8 @@ std::uint32_t loadTexture(const std::string& fileName) {
   return texture;
 }
 
-SpriteSheet loadSheet(const std::string& fileName, int frameWidth, int frameHeight, int originX,
-                      int originY, int frameCount) {
-  return SpriteSheet{loadTexture(fileName), frameWidth, frameHeight, originX, originY, frameCount};
+SpriteSheet loadSheet(const PictureFile& picture) {
+  return sheetOf(picture, loadTexture(picture.file));
 }
 
 ViewShift playViewShift(double playerX, double playerY) {

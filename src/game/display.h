@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/picture_catalogue.h"
 #include "platform/platform.h"
 #include "platform/renderer.h"
 #include "platform/sprite_sheet.h"
@@ -15,9 +16,8 @@ void openDisplay(DisplayMode mode);
 // "Image file failed to load correctly: " and the file name, and status -1.
 std::uint32_t loadTexture(const std::string& fileName);
 
-// Loads fileName into a sheet of the given frame layout.
-SpriteSheet loadSheet(const std::string& fileName, int frameWidth, int frameHeight, int originX,
-                      int originY, int frameCount);
+// Loads a picture of the catalogue into its sheet, or ends the program as loadTexture does.
+SpriteSheet loadSheet(const PictureFile& picture);
 
 // The translation of a play frame's world: the point just above the figure's feet, (playerX,
 // playerY + 16), at the view centre, rounded down to whole view units so that every world sprite

@@ -27,6 +27,9 @@ void FigureDriver::step(Character& figure, std::uint8_t held) {
   figure.children.clear();
   ++steps;
   if (recording) keys.push_back(held);
+  if (covered != nullptr)
+    covered->addBox(figure.x - figure.extentLeft, figure.y - figure.extentDown,
+                    figure.x + figure.extentRight, figure.y + figure.extentUp);
   const double right = figure.x + figure.extentRight;
   for (const Sorted& memory : byX_) {
     if (memory.point.x >= right) break;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/player/character.h"
+#include "level/cell_map.h"
 #include "level/moves.h"
 
 namespace level {
@@ -35,6 +36,8 @@ class FigureDriver {
   std::vector<std::uint8_t> keys;
   bool recording = false;
   long long steps = 0;
+  // When set, every cell that the figure's box overlaps after a step is added to it.
+  CellMap* covered = nullptr;
 
   void step(Character& figure, std::uint8_t held);
   // Lets go of every key until the figure stands still; false if it never does.

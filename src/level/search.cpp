@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,8 @@ class Expansions {
   Expansions(FigureDriver& caller, int helpers) : caller_(caller) {
     for (int t = 0; t < helpers; ++t) {
       auto driver = std::make_unique<FigureDriver>(caller.memories());
+      // Each thread notes the cells it covers in a map of its own.
+      if (caller.covered != nullptr) driver->covered = &coveredBy_.emplace_back();
       try {
         helpers_.emplace_back([this, &driver = *driver] { help(driver); });
       } catch (const std::system_error&) {
@@ -61,7 +64,8 @@ class Expansions {
     }
   }
 
-  // Ends the helpers once their current place is played; the steps they simulated.
+  // Ends the helpers once their current place is played, and adds the cells they covered to
+  // the caller's; the steps they simulated.
   long long stop() {
     {
       const std::lock_guard lock(mutex_);
@@ -73,6 +77,8 @@ class Expansions {
     long long steps = 0;
     for (const auto& driver : drivers_) steps += driver->steps;
     drivers_.clear();
+    for (const CellMap& cells : coveredBy_) caller_.covered->merge(cells);
+    coveredBy_.clear();
     return steps;
   }
 
@@ -106,6 +112,8 @@ class Expansions {
   bool stopping_ = false;
   std::map<std::size_t, std::vector<MoveOutcome>> done_;
   std::vector<std::unique_ptr<FigureDriver>> drivers_;
+  // Where the helpers' drivers note their cells; a deque, whose elements stay where they are.
+  std::deque<CellMap> coveredBy_;
   std::vector<std::thread> helpers_;
 };
 
@@ -122,16 +130,17 @@ bool standsBeside(const Character& figure, Point perch) {
   return std::abs(figure.x - perch.x) < 24.0 && std::abs(feet - perch.y) < 8.0;
 }
 
-SearchResult search(Simulator& simulator, const Character& start, const SearchGoal& goal) {
+SearchResult search(FigureDriver& driver, int threads, const Character& start,
+                    const SearchGoal& goal) {
   const std::vector<Move>& moves = standardMoves();
-  const std::size_t memoryCount = simulator.memories().size();
+  const std::size_t memoryCount = driver.memories().size();
   const auto everyMemory = static_cast<std::uint32_t>((1u << memoryCount) - 1u);
   SearchResult result;
   result.reaches.resize(memoryCount);
   std::uint32_t reached = 0;
-  const long long stepsBefore = simulator.steps;
-  simulator.recording = false;
-  Expansions expansions(simulator, simulator.threads - 1);
+  const long long stepsBefore = driver.steps;
+  driver.recording = false;
+  Expansions expansions(driver, threads - 1);
 
   auto addNode = [&](const Character& figure, int parent, int move) {
     result.nodes.push_back({figure, parent, move});
@@ -139,8 +148,8 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
     expansions.add(figure);
   };
   auto finish = [&] {
-    simulator.steps += expansions.stop();
-    result.steps = simulator.steps - stepsBefore;
+    driver.steps += expansions.stop();
+    result.steps = driver.steps - stepsBefore;
   };
   auto allFound = [&] {
     return goal.untilAllFound && reached == everyMemory && (!goal.perch || result.perchReached);
@@ -157,6 +166,7 @@ SearchResult search(Simulator& simulator, const Character& start, const SearchGo
         if ((outcome.touched >> k & 1u) == 0 || result.reaches[k].from >= 0) continue;
         result.reaches[k] = {static_cast<int>(current), static_cast<int>(m)};
         reached |= 1u << k;
+        if (goal.onReach) goal.onReach(reached);
         if ((goal.anyOf >> k & 1u) != 0) {
           result.stoppedAt = static_cast<int>(k);
           result.nodes.push_back({outcome.figure, static_cast<int>(current), static_cast<int>(m)});

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct SearchGoal {
   std::optional<Point> perch;
   // Resting places beyond this many are not searched from.
   std::size_t nodeLimit = 20000;
+  // Told the memories reached so far (bit k for memory k) each time one more is reached, on the
+  // search's own thread.
+  std::function<void(std::uint32_t reached)> onReach;
 };
 
 struct SearchResult {
@@ -55,9 +59,16 @@ std::uint64_t placeKey(const Character& figure);
 // The love bird is not collected, but its perch should be a place the figure can stand by.
 bool standsBeside(const Character& figure, Point perch);
 
-// Breadth-first from a resting figure. The resting places are expanded on the simulator's
-// threads, but taken in the order of a search on one thread, so the result is the same.
-SearchResult search(Simulator& simulator, const Character& start, const SearchGoal& goal = {});
+// Breadth-first from a resting figure, played by `driver` on the calling thread and by drivers of
+// its own on threads - 1 more. The resting places are expanded on those threads, but taken in
+// the order of a search on one thread, so the result is the same.
+SearchResult search(FigureDriver& driver, int threads, const Character& start,
+                    const SearchGoal& goal = {});
+// The same on the simulator's threads.
+inline SearchResult search(Simulator& simulator, const Character& start,
+                           const SearchGoal& goal = {}) {
+  return search(simulator, simulator.threads, start, goal);
+}
 
 // The moves from the search's start to a node, then optionally one more.
 std::vector<int> movesTo(const SearchResult& result, int node, int lastMove = -1);

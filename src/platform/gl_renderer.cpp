@@ -44,6 +44,7 @@ struct Placement {
   int y = 0;
   int width = 0;
   int height = 0;
+  int scale = 1;
 };
 
 Placement placeView(int windowWidth, int windowHeight) {
@@ -51,7 +52,14 @@ Placement placeView(int windowWidth, int windowHeight) {
       std::max(1, std::min(windowWidth / viewPixelsWide, windowHeight / viewPixelsHigh));
   const int width = viewPixelsWide * scale;
   const int height = viewPixelsHigh * scale;
-  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height, scale};
+}
+
+// The display the game is made for is 800 x 600, two pixels to a unit, and the background bands
+// sink and scroll by parts of a unit: a view drawn at two pixels to a unit and shown at an even
+// scale has them where that display has them. At odd scales the view's pixels are whole units.
+int pixelsPerUnit(int scale) {
+  return scale % 2 == 0 ? 2 : 1;
 }
 
 // Framebuffer objects are built into OpenGL 3 and OpenGL ES 2 (and so WebGL 2), and come as an
@@ -65,10 +73,42 @@ bool framebufferObjectsAvailable() {
   return extensions.find(" GL_ARB_framebuffer_object ") != std::string::npos;
 }
 
+bool wellFormed(const Image& image) {
+  const std::size_t expected =
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+  return image.width > 0 && image.height > 0 && image.rgba.size() == expected;
+}
+
+// Puts the picture into the bound texture; false when the driver refused it.
+bool upload(const Image& image) {
+  // Drop errors left by earlier calls, so that the check below sees only this upload's.
+  for (int k = 0; k < 16 && glGetError() != GL_NO_ERROR; ++k) {
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  return glGetError() == GL_NO_ERROR;
+}
+
 void clearRectangle(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   glScissor(x, y, width, height);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Clears what the view leaves free of the window, in opaque black, so that a desktop that blends
+// windows by their alpha never shows through; clearing the whole window as well would cost
+// nearly as much again as the view.
+void clearBorder(const Placement& view, int windowWidth, int windowHeight) {
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glEnable(GL_SCISSOR_TEST);
+  const int right = view.x + view.width;
+  const int top = view.y + view.height;
+  clearRectangle(0, 0, view.x, windowHeight);
+  clearRectangle(right, 0, windowWidth - right, windowHeight);
+  clearRectangle(view.x, 0, view.width, view.y);
+  clearRectangle(view.x, top, view.width, windowHeight - top);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 }  // namespace
@@ -94,6 +134,9 @@ void GlRenderer::setFixedState() {
   glGetIntegerv(GL_VIEWPORT, viewport);
   windowWidth_ = viewport[2];
   windowHeight_ = viewport[3];
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  windowAlpha_ = alphaBits > 0;
   framebufferObjects_ = framebufferObjectsAvailable();
   if (target_ != ViewTarget::Offscreen) return;
   // Without framebuffer objects the view is drawn straight into the window, which then needs
@@ -106,11 +149,8 @@ void GlRenderer::setFixedState() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewPixelsWide, viewPixelsHigh, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
   glGenFramebuffers(1, &viewFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewPixels_, 0);
+  bindTarget(pixelsPerUnit(placeView(windowWidth_, windowHeight_).scale));
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (complete) {
@@ -121,29 +161,42 @@ void GlRenderer::setFixedState() {
   glDeleteTextures(1, &viewPixels_);
   viewFramebuffer_ = 0;
   viewPixels_ = 0;
+  targetPixelsPerUnit_ = 0;
+}
+
+void GlRenderer::bindTarget(int pixelsPerUnit) {
+  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+  if (pixelsPerUnit != targetPixelsPerUnit_) {
+    // A change of scale between odd and even gives the same pixels a new size, which keeps them
+    // attached to the framebuffer.
+    glBindTexture(GL_TEXTURE_2D, viewPixels_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewPixelsWide * pixelsPerUnit,
+                 viewPixelsHigh * pixelsPerUnit, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewPixels_, 0);
+    targetPixelsPerUnit_ = pixelsPerUnit;
+  }
+  glViewport(0, 0, viewPixelsWide * pixelsPerUnit, viewPixelsHigh * pixelsPerUnit);
 }
 
 std::uint32_t GlRenderer::createTexture(const Image& image) {
-  const std::size_t expected =
-      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
-  if (!contextCurrent() || image.width <= 0 || image.height <= 0 || image.rgba.size() != expected)
-    return 0;
-  // Drop errors left by earlier calls, so that the check below sees only this upload's.
-  for (int k = 0; k < 16 && glGetError() != GL_NO_ERROR; ++k) {
-  }
+  if (!contextCurrent() || !wellFormed(image)) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.rgba.data());
-  if (name == 0 || glGetError() != GL_NO_ERROR) {
+  if (name == 0 || !upload(image)) {
     glDeleteTextures(1, &name);
     return 0;
   }
   return name;
+}
+
+bool GlRenderer::updateTexture(std::uint32_t texture, const Image& image) {
+  if (texture == 0 || !contextCurrent() || !wellFormed(image)) return false;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  return upload(image);
 }
 
 void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) {
@@ -156,10 +209,8 @@ void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bo
   // A quad wholly outside the view colours no pixel, and a draw call costs a software rasteriser
   // more than a small quad's pixels: the terrain alone sends twice as many quads as a view
   // shows. The margin of a unit keeps every quad that could touch a pixel's centre.
-  if (offset_.x + static_cast<double>(x1) < -1.0 ||
-      offset_.x + static_cast<double>(x0) > viewWidth + 1.0 ||
-      offset_.y + static_cast<double>(y1) < -1.0 ||
-      offset_.y + static_cast<double>(y0) > viewHeight + 1.0)
+  if (outsideView(static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                  static_cast<double>(y1)))
     return;
   glBindTexture(GL_TEXTURE_2D, sheet.texture);
   // The texture repeats, so frame numbers past either end wrap around the sheet.
@@ -176,6 +227,24 @@ void GlRenderer::drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bo
   glVertex2f(vertexCoordinate(x1), vertexCoordinate(y1));
   glTexCoord2f(u0, 1.0f);
   glVertex2f(vertexCoordinate(x0), vertexCoordinate(y1));
+  glEnd();
+}
+
+void GlRenderer::drawQuads(std::uint32_t texture, std::span<const TexturedQuad> quads) {
+  if (quads.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBegin(GL_QUADS);
+  for (const TexturedQuad& quad : quads) {
+    if (outsideView(quad.x0, quad.y0, quad.x1, quad.y1)) continue;
+    glTexCoord2f(quad.u0, quad.v0);
+    glVertex2f(quad.x0, quad.y0);
+    glTexCoord2f(quad.u1, quad.v0);
+    glVertex2f(quad.x1, quad.y0);
+    glTexCoord2f(quad.u1, quad.v1);
+    glVertex2f(quad.x1, quad.y1);
+    glTexCoord2f(quad.u0, quad.v1);
+    glVertex2f(quad.x0, quad.y1);
+  }
   glEnd();
 }
 
@@ -205,15 +274,22 @@ void GlRenderer::drawParallaxLayer(const SpriteSheet& sheet, double cameraX, dou
   glEnd();
 }
 
+bool GlRenderer::outsideView(double x0, double y0, double x1, double y1) const {
+  return offset_.x + x1 < -1.0 || offset_.x + x0 > viewWidth + 1.0 || offset_.y + y1 < -1.0 ||
+         offset_.y + y0 > viewHeight + 1.0;
+}
+
 void GlRenderer::beginFrame() {
-  if (target_ == ViewTarget::Offscreen) {
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
-    glViewport(0, 0, viewPixelsWide, viewPixelsHigh);
-  } else {
+  const Placement view = placeView(windowWidth_, windowHeight_);
+  // At scale 2 the window's own pixels are those of the target, so a window with destination
+  // alpha is drawn into straight, which saves showing a copy.
+  frameInWindow_ = target_ == ViewTarget::Window || (view.scale == 2 && windowAlpha_);
+  if (frameInWindow_) {
     // Another renderer on the same context may have left its own target bound.
     if (framebufferObjects_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const Placement view = placeView(windowWidth_, windowHeight_);
     glViewport(view.x, view.y, view.width, view.height);
+  } else {
+    bindTarget(pixelsPerUnit(view.scale));
   }
   // Straight into the window this clears the whole window, which also blackens what the view
   // does not cover.
@@ -243,23 +319,12 @@ void GlRenderer::presentFrame(int windowWidth, int windowHeight) {
   if (target_ != ViewTarget::Offscreen || windowWidth <= 0 || windowHeight <= 0) return;
   const Placement view = placeView(windowWidth, windowHeight);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // Only what the view leaves free, since clearing the whole window as well would cost nearly
-  // as much again as the view; in opaque black, so that a desktop that blends windows by their
-  // alpha never shows through.
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glEnable(GL_SCISSOR_TEST);
-  const int right = view.x + view.width;
-  const int top = view.y + view.height;
-  clearRectangle(0, 0, view.x, windowHeight);
-  clearRectangle(right, 0, windowWidth - right, windowHeight);
-  clearRectangle(view.x, 0, view.width, view.y);
-  clearRectangle(view.x, top, view.width, windowHeight - top);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  clearBorder(view, windowWidth, windowHeight);
+  if (frameInWindow_) return;
 
   // One quad over the view's place, its texels copied as they are: nearest filtering at a whole
-  // scale makes every view pixel a square block. It measured a quarter cheaper than a blit,
-  // which the software rasteriser runs through a shader of its own.
+  // scale makes every pixel of the target a square block. It measured a quarter cheaper than a
+  // blit, which the software rasteriser runs through a shader of its own.
   glViewport(view.x, view.y, view.width, view.height);
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
@@ -285,8 +350,7 @@ void GlRenderer::presentFrame(int windowWidth, int windowHeight) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_ALPHA_TEST);
   glEnable(GL_BLEND);
-  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
-  glViewport(0, 0, viewPixelsWide, viewPixelsHigh);
+  bindTarget(targetPixelsPerUnit_);
 }
 
 std::array<std::string, 3> GlRenderer::driverStrings() {

@@ -4,35 +4,21 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/conversions.h"
+#include "platform/glfw_key_codes.h"
 #include "platform/key_layout.h"
 
 namespace {
-
-static_assert(key::Escape == GLFW_KEY_ESCAPE);
-static_assert(key::Tab == GLFW_KEY_TAB);
-static_assert(key::Right == GLFW_KEY_RIGHT);
-static_assert(key::Left == GLFW_KEY_LEFT);
-static_assert(key::Down == GLFW_KEY_DOWN);
-static_assert(key::Up == GLFW_KEY_UP);
-static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
-static_assert(key::LeftShift == GLFW_KEY_LEFT_SHIFT && key::RightShift == GLFW_KEY_RIGHT_SHIFT);
-static_assert(key::LeftControl == GLFW_KEY_LEFT_CONTROL &&
-              key::RightControl == GLFW_KEY_RIGHT_CONTROL);
-static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
-              key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
-static_assert(key::H == GLFW_KEY_H && key::R == GLFW_KEY_R && key::Y == GLFW_KEY_Y);
-static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
-              mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
-
-static_assert(key::F11 == GLFW_KEY_F11);
 
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
@@ -53,6 +39,21 @@ GamepadState pad;
 // tells of no change of layout, but names the keys by the layout in use; reading those names
 // after every event pass takes a few microseconds and follows a layout switched at any time.
 KeyLayout layout;
+
+// The mouse buttons that went down during the last event pass, so that a click released again
+// before the frame's steps still counts; and the wheel's turn not yet taken.
+std::array<bool, GLFW_MOUSE_BUTTON_LAST + 1> buttonsPressed{};
+double wheelTurn = 0.0;
+
+void notePress(GLFWwindow*, int button, int action, int) {
+  if (action == GLFW_PRESS && button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST)
+    buttonsPressed[static_cast<std::size_t>(button)] = true;
+}
+
+// The library's y offset is in notches, positive for a turn away from the user.
+void noteWheel(GLFWwindow*, double, double yOffset) {
+  wheelTurn += yOffset;
+}
 
 // The stop signal that arrived, or 0. A handler may only store into a sig_atomic_t.
 volatile std::sig_atomic_t stopSignalSeen = 0;
@@ -171,6 +172,8 @@ std::optional<std::string> GlfwPlatform::openDisplay(DisplayMode mode) {
   glfwSwapInterval(1);
   readFramebufferSize();
   glfwSetFramebufferSizeCallback(window, keepFramebufferSize);
+  glfwSetMouseButtonCallback(window, notePress);
+  glfwSetScrollCallback(window, noteWheel);
   layout = readLayout();
   // A key held since before the window opened shows only from the second event pass after the
   // opening on: this one takes in the opening's own events, so that the next one can tell.
@@ -214,7 +217,9 @@ bool GlfwPlatform::keyDown(int key) {
 }
 
 bool GlfwPlatform::mouseButtonDown(int button) {
-  return window != nullptr && glfwGetMouseButton(window, button) == GLFW_PRESS;
+  if (window == nullptr || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return false;
+  return buttonsPressed[static_cast<std::size_t>(button)] ||
+         glfwGetMouseButton(window, button) == GLFW_PRESS;
 }
 
 MousePosition GlfwPlatform::mousePosition() {
@@ -223,6 +228,10 @@ MousePosition GlfwPlatform::mousePosition() {
   double y = 0.0;
   glfwGetCursorPos(window, &x, &y);
   return {truncToInt(x), truncToInt(y)};
+}
+
+double GlfwPlatform::takeWheelTurn() {
+  return std::exchange(wheelTurn, 0.0);
 }
 
 GamepadState GlfwPlatform::gamepad() {
@@ -242,6 +251,7 @@ void GlfwPlatform::sleep(double seconds) {
 }
 
 void GlfwPlatform::pollEvents() {
+  buttonsPressed = {};
   glfwPollEvents();
   pad = window != nullptr ? readGamepad() : GamepadState{};
   layout = window != nullptr ? readLayout() : KeyLayout{};
@@ -258,4 +268,6 @@ void GlfwPlatform::terminate() {
   framebuffer = {};
   pad = {};
   layout = {};
+  buttonsPressed = {};
+  wheelTurn = 0.0;
 }

@@ -18,6 +18,7 @@ class GlfwPlatform final : public Platform {
   bool keyDown(int key) override;
   bool mouseButtonDown(int button) override;
   MousePosition mousePosition() override;
+  double takeWheelTurn() override;
   GamepadState gamepad() override;
   double time() override;
   void setTime(double seconds) override;

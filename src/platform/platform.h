@@ -8,8 +8,9 @@
 
 namespace key {
 // Key numbers as the window library numbers keys: by their place on a US keyboard. The arrows,
-// Tab, Escape and the F keys are read at that place; a letter or a digit names the key that
-// prints it on the keyboard's layout, wherever that key is (platform/key_layout.h).
+// Tab, Escape, the F keys and the keypad are read at that place; a letter, a digit, '-' or '='
+// names the key that prints it on the keyboard's layout, wherever that key is
+// (platform/key_layout.h).
 inline constexpr int Escape = 256;
 inline constexpr int Tab = 258;
 inline constexpr int Right = 262;
@@ -21,13 +22,24 @@ inline constexpr int LeftShift = 340;
 inline constexpr int LeftControl = 341;
 inline constexpr int RightShift = 344;
 inline constexpr int RightControl = 345;
+inline constexpr int Home = 268;
 inline constexpr int F11 = 300;
+inline constexpr int F12 = 301;
+inline constexpr int KeypadSubtract = 333;
+inline constexpr int KeypadAdd = 334;
+inline constexpr int Minus = '-';
+inline constexpr int Equal = '=';
 inline constexpr int A = 'A';
 inline constexpr int B = 'B';
+inline constexpr int C = 'C';
+inline constexpr int E = 'E';
 inline constexpr int H = 'H';
 inline constexpr int M = 'M';
+inline constexpr int P = 'P';
 inline constexpr int R = 'R';
 inline constexpr int S = 'S';
+inline constexpr int V = 'V';
+inline constexpr int W = 'W';
 inline constexpr int Y = 'Y';
 inline constexpr int Z = 'Z';
 inline constexpr int Digit0 = '0';
@@ -83,8 +95,13 @@ class Platform {
   // SIGINT, SIGHUP, SIGQUIT), so that the loop ends as after Escape.
   virtual bool windowOpen() = 0;
   virtual bool keyDown(int key) = 0;
+  // Whether the button is down, or went down during the last event pass: a click pressed and
+  // released between two frames still counts as down in the steps after it.
   virtual bool mouseButtonDown(int button) = 0;
   virtual MousePosition mousePosition() = 0;
+  // How far the mouse wheel has turned since the last call, in notches (a touchpad gives parts
+  // of one): positive away from the user, negative toward. A platform without one reports 0.
+  virtual double takeWheelTurn() { return 0.0; }
   // A platform without gamepads reports none connected.
   virtual GamepadState gamepad() { return {}; }
   virtual double time() = 0;

@@ -3,29 +3,21 @@
 #include <GLFW/glfw3.h>
 #include <emscripten/html5.h>
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/conversions.h"
+#include "platform/glfw_key_codes.h"
 
 namespace {
 
-static_assert(key::Escape == GLFW_KEY_ESCAPE);
-static_assert(key::Tab == GLFW_KEY_TAB);
-static_assert(key::Right == GLFW_KEY_RIGHT);
-static_assert(key::Left == GLFW_KEY_LEFT);
-static_assert(key::Down == GLFW_KEY_DOWN);
-static_assert(key::Up == GLFW_KEY_UP);
-static_assert(key::F1 == GLFW_KEY_F1 && key::F1 + 9 == GLFW_KEY_F10);
-static_assert(key::A == GLFW_KEY_A && key::B == GLFW_KEY_B && key::S == GLFW_KEY_S &&
-              key::M == GLFW_KEY_M && key::Z == GLFW_KEY_Z && key::Digit0 == GLFW_KEY_0);
-static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT && mouse::Right == GLFW_MOUSE_BUTTON_RIGHT &&
-              mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
-
-// The canvas's drawing buffer: the 400 x 300 view, one pixel a unit.
+// The view is 400 x 300 units; the game reads the mouse in the pixels of its 800 x 600 display.
 constexpr int viewWidth = 400;
 constexpr int viewHeight = 300;
-// The game reads the mouse in the pixels of its 800 x 600 display.
-constexpr double displayPixelsPerUnit = 2.0;
+constexpr int displayWidth = 800;
 
 // The buttons and axes of the browser's standard gamepad layout.
 constexpr int southButton = 0;
@@ -39,6 +31,41 @@ constexpr int stickXAxis = 0;
 constexpr int stickYAxis = 1;
 
 GLFWwindow* window = nullptr;
+// The drawing buffer's pixels to a view unit.
+int canvasPixelsPerUnit = 1;
+
+// As on the desktop: the buttons that went down since the last pass, and the wheel's turn not
+// yet taken.
+std::array<bool, GLFW_MOUSE_BUTTON_LAST + 1> buttonsPressed{};
+double wheelTurn = 0.0;
+
+void notePress(GLFWwindow*, int button, int action, int) {
+  if (action == GLFW_PRESS && button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST)
+    buttonsPressed[static_cast<std::size_t>(button)] = true;
+}
+
+// A mouse's notch scrolls the page by about 100 pixels or 3 lines, downward for a turn toward
+// the user; a touchpad sends parts of that. An event of half a notch or more, as some browsers
+// send for one notch, counts as one.
+EM_BOOL noteWheel(int, const EmscriptenWheelEvent* event, void*) {
+  double notches = 0.0;
+  switch (event->deltaMode) {
+    case DOM_DELTA_PIXEL:
+      notches = -event->deltaY / 100.0;
+      break;
+    case DOM_DELTA_LINE:
+      notches = -event->deltaY / 3.0;
+      break;
+    default:
+      notches = -event->deltaY;
+      break;
+  }
+  if (notches <= -0.5 && notches > -1.0) notches = -1.0;
+  if (notches >= 0.5 && notches < 1.0) notches = 1.0;
+  wheelTurn += notches;
+  // Handled: the page behind the view does not scroll.
+  return EM_TRUE;
+}
 
 // As on the desktop, the pad stays the same through every step of a pass.
 GamepadState pad;
@@ -74,21 +101,44 @@ GamepadState readGamepad() {
 }  // namespace
 
 // The page has no window to open or to make full screen: the canvas is always there, and the
-// page itself takes it to full screen, scaled by whole pixels. The view is drawn into a target of
-// its own and then shown on the canvas whole, so the canvas needs no alpha of its own, and the
-// page behind it can never show through.
+// page itself takes it to full screen, scaled by whole pixels. At two pixels a unit the view is
+// drawn straight into the canvas, which then needs alpha of its own for the front-to-back rule;
+// what nothing covers is left at alpha 0, where the canvas's black background shows.
 std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   if (glfwInit() != GLFW_TRUE) return "the page's window library did not start";
   glfwWindowHint(GLFW_SAMPLES, 0);
-  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   window = glfwCreateWindow(viewWidth, viewHeight, "Vornhale", nullptr, nullptr);
   if (window == nullptr) return "the browser gave the page no WebGL 2 context";
   glfwMakeContextCurrent(window);
+  glfwSetMouseButtonCallback(window, notePress);
+  emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE, noteWheel);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
-  glViewport(0, 0, viewWidth, viewHeight);
+  canvasPixelsPerUnit = 1;
+  fitCanvas();
+  glViewport(0, 0, viewWidth * canvasPixelsPerUnit, viewHeight * canvasPixelsPerUnit);
   return std::nullopt;
+}
+
+void WebPlatform::fitCanvas() {
+  if (window == nullptr) return;
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) !=
+      EMSCRIPTEN_RESULT_SUCCESS)
+    return;
+  // The page shows a view unit as a whole number of screen pixels.
+  const long screenPixelsPerUnit =
+      std::lround(cssWidth * emscripten_get_device_pixel_ratio() / viewWidth);
+  const int wanted = screenPixelsPerUnit > 0 && screenPixelsPerUnit % 2 == 0 ? 2 : 1;
+  if (wanted == canvasPixelsPerUnit) return;
+  // Straight to the canvas: the window library's own call takes a size equal to the screen's for a
+  // wish for full screen.
+  if (emscripten_set_canvas_element_size("#canvas", viewWidth * wanted, viewHeight * wanted) ==
+      EMSCRIPTEN_RESULT_SUCCESS)
+    canvasPixelsPerUnit = wanted;
 }
 
 // F11 and the page's button reach the page's own handler, which alone may ask the browser for
@@ -96,7 +146,8 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
 void WebPlatform::toggleFullScreen() {}
 
 FramebufferSize WebPlatform::framebufferSize() {
-  return window != nullptr ? FramebufferSize{viewWidth, viewHeight} : FramebufferSize{};
+  if (window == nullptr) return {};
+  return {viewWidth * canvasPixelsPerUnit, viewHeight * canvasPixelsPerUnit};
 }
 
 bool WebPlatform::windowOpen() {
@@ -110,7 +161,9 @@ bool WebPlatform::keyDown(int key) {
 }
 
 bool WebPlatform::mouseButtonDown(int button) {
-  return window != nullptr && glfwGetMouseButton(window, button) == GLFW_PRESS;
+  if (window == nullptr || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return false;
+  return buttonsPressed[static_cast<std::size_t>(button)] ||
+         glfwGetMouseButton(window, button) == GLFW_PRESS;
 }
 
 // The cursor in the pixels of the canvas's drawing buffer, whatever the page scales it to, made
@@ -120,7 +173,13 @@ MousePosition WebPlatform::mousePosition() {
   double x = 0.0;
   double y = 0.0;
   glfwGetCursorPos(window, &x, &y);
-  return {truncToInt(x * displayPixelsPerUnit), truncToInt(y * displayPixelsPerUnit)};
+  const double displayPixelsPerCanvasPixel =
+      static_cast<double>(displayWidth) / (viewWidth * canvasPixelsPerUnit);
+  return {truncToInt(x * displayPixelsPerCanvasPixel), truncToInt(y * displayPixelsPerCanvasPixel)};
+}
+
+double WebPlatform::takeWheelTurn() {
+  return std::exchange(wheelTurn, 0.0);
 }
 
 GamepadState WebPlatform::gamepad() {
@@ -138,9 +197,10 @@ void WebPlatform::setTime(double seconds) {
 // A page cannot block; the next animation frame comes by itself.
 void WebPlatform::sleep(double) {}
 
-// The browser delivers the keys and the mouse between animation frames by itself; only the pad
-// is read.
+// The browser delivers the keys and the mouse between animation frames by itself, after this
+// pass; only the pad is read.
 void WebPlatform::pollEvents() {
+  buttonsPressed = {};
   pad = window != nullptr ? readGamepad() : GamepadState{};
 }
 
@@ -153,4 +213,6 @@ void WebPlatform::terminate() {
   glfwTerminate();
   window = nullptr;
   pad = {};
+  buttonsPressed = {};
+  wheelTurn = 0.0;
 }

@@ -9,18 +9,9 @@
 #include "game/game_state.h"
 #include "game/objects/crumb.h"
 #include "game/objects/puff.h"
+#include "platform/silent_sound_engine.h"
 
 namespace {
-
-// Plays nothing: the benchmarks measure the game, not a sound library.
-class SilentSound final : public SoundEngine {
- public:
-  SoundSource addSoundSource(const std::string&) override { return next_++; }
-  void playSound(SoundSource) override {}
-
- private:
-  SoundSource next_ = 0;
-};
 
 // The figure walks one way for a while, then back, and jumps now and then, so that it keeps to
 // the same stretch of ground and keeps throwing puffs of its own.
@@ -45,7 +36,7 @@ void startGame(const std::string& gameFolder, Platform& platform, Renderer& rend
   gameState = GameState{};
   usePlatform(platform);
   useRenderer(renderer);
-  startSound(std::make_unique<SilentSound>());
+  startSound(std::make_unique<SilentSoundEngine>());
   if (!loop.start()) throw std::runtime_error("the game did not start");
 }
 

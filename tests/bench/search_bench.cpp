@@ -15,7 +15,7 @@
 #include "level/search.h"
 #include "level/simulator.h"
 #include "move_by_move_search.h"
-#include "recording_renderer.h"
+#include "platform/headless_renderer.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string gameFolder = ".";
 
 struct ShippedWorld {
   BenchPlatform platform;
-  RecordingRenderer renderer;
+  HeadlessRenderer renderer;
   GameLoop loop;
   ShippedWorld() { startGame(gameFolder, platform, renderer, loop); }
 };

@@ -13,6 +13,7 @@
 #include "editor/font_layout.h"
 #include "game/build_mode.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "platform/picture_file.h"
 #include "test_game.h"
 
@@ -104,9 +105,8 @@ TEST(Setup, WithoutAnEngineSoundsAreSilentSources) {
 TEST(Setup, StartOpensTheDisplayAndLoadsEveryPictureInCatalogueOrder) {
   TestGame game;
   // Each picture gets its own width, so the textures tell which file each came from.
-  const auto& pictures = cataloguePictures();
-  for (std::size_t k = 0; k < pictures.size(); ++k)
-    writePicture(game.folder / pictures[k], static_cast<int>(k) + 1, 1);
+  for (std::size_t k = 0; k < pictureCatalogue.size(); ++k)
+    writePicture(game.folder / pictureCatalogue[k].file, static_cast<int>(k) + 1, 1);
   GameLoop loop;
   ASSERT_TRUE(loop.start());
 
@@ -114,38 +114,28 @@ TEST(Setup, StartOpensTheDisplayAndLoadsEveryPictureInCatalogueOrder) {
   EXPECT_EQ(game.platform.openedMode, editorBuild ? DisplayMode::Window : DisplayMode::FullScreen);
   EXPECT_TRUE(game.renderer.fixedStateSet);
   // The editor loads its lettering last, once the game is set up.
-  ASSERT_EQ(game.renderer.textures.size(), pictures.size() + (editorBuild ? 1 : 0));
-  for (std::size_t k = 0; k < pictures.size(); ++k)
-    EXPECT_EQ(game.renderer.textures[k].width, static_cast<int>(k) + 1) << pictures[k];
+  ASSERT_EQ(game.renderer.textures.size(), pictureCatalogue.size() + (editorBuild ? 1 : 0));
+  for (std::size_t k = 0; k < pictureCatalogue.size(); ++k)
+    EXPECT_EQ(game.renderer.textures[k].width, static_cast<int>(k) + 1) << pictureCatalogue[k].file;
   if (editorBuild) {
     EXPECT_EQ(game.renderer.textures.back().width, font::frameWidth * font::frameCount);
   }
 
-  // The recorder numbers textures from 1 in the order they were made.
-  const struct {
-    const SpriteSheet& sheet;
-    SpriteSheet expected;
-  } sheets[] = {
-      {gameState.editorSheet, {1, 32, 32, 8, 8, 1}},
-      {gameState.tapiocaSheet, {2, 8, 8, 4, 4, 8}},
-      {gameState.crumbSheet, {3, 2, 2, 1, 1, 1}},
-      {gameState.loveBirdSheet, {4, 32, 32, 5, 5, 4}},
-      {gameState.rockSheet, {5, 16, 16, 0, 0, 16}},
-      {gameState.rockbSheet, {6, 16, 16, 0, 0, 16}},
-      {gameState.blockSheet, {7, 16, 16, 0, 0, 16}},
-      {gameState.blockbSheet, {8, 16, 16, 0, 0, 16}},
-      {gameState.blockbigSheet, {9, 16, 16, 0, 0, 16}},
-      {gameState.blockbigbSheet, {10, 16, 16, 0, 0, 16}},
-      {loop.guySheet, {11, 32, 32, 16, 16, 32}},
-      {loop.puffSheet, {12, 16, 16, 8, 8, 8}},
-      {loop.spaceSheet, {13, 512, 512, 0, 0, 1}},
-      {loop.dunes1Sheet, {14, 800, 600, 400, 300, 1}},
-      {loop.dunes2Sheet, {15, 400, 300, 200, 150, 1}},
-      {loop.dunes3Sheet, {16, 200, 150, 100, 75, 1}},
-      {loop.presszSheet, {17, 128, 30, 0, 0, 1}},
-  };
-  for (const auto& [sheet, expected] : sheets) {
-    SCOPED_TRACE(pictures[expected.texture - 1]);
+  // Each sheet is cut as the catalogue says, from the texture of its own file: the recorder
+  // numbers textures from 1 in the order they were made.
+  std::vector<const SpriteSheet*> sheets = {
+      &gameState.editorSheet,    &gameState.tapiocaSheet, &gameState.crumbSheet,
+      &gameState.loveBirdSheet,  &gameState.rockSheet,    &gameState.rockbSheet,
+      &gameState.blockSheet,     &gameState.blockbSheet,  &gameState.blockbigSheet,
+      &gameState.blockbigbSheet, &loop.guySheet,          &loop.puffSheet,
+      &loop.spaceSheet,          &loop.dunes1Sheet,       &loop.dunes2Sheet,
+      &loop.dunes3Sheet,         &loop.presszSheet};
+  for (const SpriteSheet& page : gameState.story.pictures) sheets.push_back(&page);
+  ASSERT_EQ(sheets.size(), pictureCatalogue.size());
+  for (std::size_t k = 0; k < sheets.size(); ++k) {
+    SCOPED_TRACE(pictureCatalogue[k].file);
+    const SpriteSheet& sheet = *sheets[k];
+    const SpriteSheet expected = sheetOf(pictureCatalogue[k], static_cast<std::uint32_t>(k) + 1);
     EXPECT_EQ(sheet.texture, expected.texture);
     EXPECT_EQ(sheet.frameWidth, expected.frameWidth);
     EXPECT_EQ(sheet.frameHeight, expected.frameHeight);
@@ -161,19 +151,14 @@ TEST(Setup, StartOpensTheDisplayAndLoadsEveryPictureInCatalogueOrder) {
 
 TEST(Setup, AMissingPictureEndsStartUpWithItsNameAndStatusMinusOne) {
   // The first picture of the setup, before the driver lines; the first and the last of the
-  // entry's, and a story page, after them.
+  // loop's, and a story page, after them.
   const std::string driver = "Test Vendor\nTest Renderer\n1\\.1 Test\n";
-  const struct {
-    const char* picture;
-    std::string printedBefore;
-  } cases[] = {{"sprites/editor.tga", ""},
-               {"sprites/guy.tga", driver},
-               {"sprites/pressz.tga", driver},
-               {"sprites/spoilers/spoilers4.tga", driver}};
-  for (const auto& c : cases) {
+  for (const PictureFile& picture :
+       {pictures::editor, pictures::guy, pictures::pressz, pictures::storyPages[4]}) {
+    const std::string printedBefore = picture.loader == PictureLoader::Setup ? "" : driver;
     TestGame game;
     writeWholeDataFiles();
-    std::filesystem::remove(game.folder / c.picture);
+    std::filesystem::remove(game.folder / picture.file);
     EXPECT_EXIT(
         {
           std::cout.flush();
@@ -182,8 +167,8 @@ TEST(Setup, AMissingPictureEndsStartUpWithItsNameAndStatusMinusOne) {
           loop.start();
         },
         ::testing::ExitedWithCode(255),
-        "^" + c.printedBefore + "Image file failed to load correctly: " + c.picture + "\n$")
-        << c.picture;
+        "^" + printedBefore + "Image file failed to load correctly: " + picture.file + "\n$")
+        << picture.file;
   }
 }
 

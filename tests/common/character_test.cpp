@@ -12,6 +12,7 @@
 #include "game/controls.h"
 #include "game/game_state.h"
 #include "game/objects/puff.h"
+#include "game/picture_catalogue.h"
 #include "keyboard_layouts.h"
 #include "play_field.h"
 #include "test_game.h"
@@ -68,8 +69,8 @@ class CharacterTest : public ::testing::Test {
   }
 
   TestGame game;
-  SpriteSheet guySheet{1, 32, 32, 16, 16, 32};
-  SpriteSheet puffSheet{2, 16, 16, 8, 8, 8};
+  SpriteSheet guySheet = sheetOf(pictures::guy, 1);
+  SpriteSheet puffSheet = sheetOf(pictures::puff, 2);
 };
 
 TEST_F(CharacterTest, StartsAtTheGivenPlaceStandingAndFacingRight) {

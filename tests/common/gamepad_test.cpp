@@ -9,6 +9,7 @@
 #include "game/build_mode.h"
 #include "game/controls.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "game/player/character.h"
 #include "game/player/story.h"
 #include "play_field.h"
@@ -157,8 +158,8 @@ class SameAsKeys : public ::testing::TestWithParam<SameAsKeysCase> {
   }
 
   TestGame game;
-  SpriteSheet guySheet{1, 32, 32, 16, 16, 32};
-  SpriteSheet puffSheet{2, 16, 16, 8, 8, 8};
+  SpriteSheet guySheet = sheetOf(pictures::guy, 1);
+  SpriteSheet puffSheet = sheetOf(pictures::puff, 2);
 };
 
 TEST_P(SameAsKeys, MovesTheFigureStepForStep) {
@@ -242,7 +243,7 @@ class PadStory : public ::testing::Test {
 
   static constexpr int pageWait = editorBuild ? 5 : 90;
   TestGame game;
-  SpriteSheet promptSheet{9, 128, 30, 0, 0, 1};
+  SpriteSheet promptSheet = sheetOf(pictures::pressz, 9);
 };
 
 TEST_F(PadStory, SouthButtonPagesLikeZ) {

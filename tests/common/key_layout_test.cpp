@@ -78,6 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {{key::B, 'N'}, {key::S, ';'}, {key::Z, '/'}}}),
     caseName<RealLayoutCase>);
 
+// The zoom keys go by what they print as well; a German keyboard prints '-' where a US one has
+// '/', and '=' only with Shift, so '=' stays at its US place.
+TEST(KeyLayout, MinusAndEqualsAreReadWhereTheyArePrinted) {
+  const struct {
+    std::string_view layout;
+    int minus;
+    int equal;
+  } cases[] = {{layouts::us, '-', '='},
+               {layouts::german, '/', '='},
+               {layouts::french, '6', '='},
+               {layouts::dvorak, '\'', ']'}};
+  for (const auto& c : cases) {
+    const KeyLayout layout = layouts::learn(c.layout);
+    EXPECT_EQ(layout.position(key::Minus), c.minus);
+    EXPECT_EQ(layout.position(key::Equal), c.equal);
+  }
+}
+
 struct PrintedCase {
   const char* name;
   std::vector<std::pair<int, std::string_view>> printed;  // in the order the keys are read

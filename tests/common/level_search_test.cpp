@@ -6,6 +6,7 @@
 
 #include "case_name.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "level/move_outcomes.h"
 #include "level/moves.h"
 #include "level/search.h"
@@ -68,8 +69,8 @@ class LevelSearchTest : public WorldTest {
     return figure;
   }
 
-  SpriteSheet figureSheet{1, 32, 32, 16, 16, 32};
-  SpriteSheet puffSheet{2, 16, 16, 8, 8, 8};
+  SpriteSheet figureSheet = sheetOf(pictures::guy, 1);
+  SpriteSheet puffSheet = sheetOf(pictures::puff, 2);
 };
 
 TEST_F(LevelSearchTest, EveryMoveFromSharedStepsEndsAsTheMovePlayedAlone) {

@@ -4,6 +4,7 @@
 
 #include "game/build_mode.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "keyboard_layouts.h"
 #include "test_game.h"
 
@@ -22,7 +23,7 @@ class StoryTest : public ::testing::Test {
   }
 
   TestGame game;
-  SpriteSheet promptSheet{9, 128, 30, 0, 0, 1};
+  SpriteSheet promptSheet = sheetOf(pictures::pressz, 9);
 };
 
 TEST_F(StoryTest, WithZHeldEachPageLastsExactlyTheWait) {

@@ -22,6 +22,12 @@
 #                               exactly one, however long the keys were held
 #   world_changes OLD NEW       print "row column blue green red" for each cell whose pixel
 #                               differs between two world pictures ("layout" if NEW is not one)
+#   press_until_said TEXT KEY...
+#                               hold the keys together for 0.3 s, again and again (up to 20
+#                               times), until a line the editor prints from now on begins with
+#                               TEXT; fails if none does
+#   enter_play_quietly          hold 'Z' until the status line shows, which it does only in play,
+#                               without saving; H is pressed only if the line is hidden
 
 saves() {
   grep -o "SAVING MAP" "$PROGRAM_OUT" | wc -l
@@ -185,4 +191,32 @@ else:
         if a != b:
             print(i // 500, i % 500, *b)
 PY
+}
+
+press_until_said() {
+  local text="$1" before tries
+  shift
+  before=$(wc -l <"$PROGRAM_OUT")
+  for tries in $(seq 1 20); do
+    hold_keys 0.3 "$@"
+    sleep 0.2
+    tail -n +$((before + 1)) "$PROGRAM_OUT" | grep -qF -- "$text" && return 0
+    program_running || fail "the editor ended"
+  done
+  fail "holding $* did not make the editor say \"$text\""
+}
+
+enter_play_quietly() {
+  xdotool keydown z
+  local tries
+  for tries in $(seq 1 150); do
+    screenshot "$E2E_TMP/quiet-play.png"
+    [ -n "$(status_lines "$E2E_TMP/quiet-play.png")" ] && break
+    program_running || fail "the editor ended before play began"
+    # The line shows by itself with a notice; otherwise H shows it, in play only.
+    [ $((tries % 10)) -eq 0 ] && hold_key h 0.3
+    sleep 0.2
+  done
+  xdotool keyup z
+  [ -n "$(status_lines "$E2E_TMP/quiet-play.png")" ] || fail "the status line did not show"
 }

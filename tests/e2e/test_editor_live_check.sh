@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor checks in the background whether the edited world can still be finished: once
-# a memory is walled in by painting, the status line says it cannot be reached and a mark stands
-# over it; taking the wall back with Ctrl+Z makes it reachable again.
+# a memory is walled in by painting, the status line says that the world cannot be finished, and
+# that the memory cannot be reached, and a mark stands over it; taking the wall back with Ctrl+Z
+# makes it one that can be finished again.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_saves.sh"
 source "$(dirname "$0")/lib_editor.sh"
@@ -65,7 +66,7 @@ wait_window
 wait_started
 enter_play
 show_status_line
-wait_status "all 10 memories reachable, love bird reachable"
+wait_status "can be finished: one run collects all 10 memories"
 
 # Memory 4 lies at view point (360, 118), so its mark covers screen x 712 to 727 and y 333 to
 # 357; nothing is drawn there while it can be reached.
@@ -86,14 +87,15 @@ for cell in "301 58" "302 58" "302 59" "302 60" "302 61" "302 62" "301 62"; do
 done
 xdotool mouseup 1 keyup 3
 walled_at=$(date +%s.%N)
-wait_status "memory 4 not reachable, love bird reachable"
+wait_status "cannot be finished: the best run found collects 9 of 10 memories"
+wait_status "memory 4 cannot be reached at all"
 echo "marked unreachable $(python3 -c "print(f'{$(date +%s.%N) - $walled_at:.2f}')") s after the last stroke"
 screenshot "$E2E_TMP/walled.png"
 mark_shown "$E2E_TMP/walled.png" 700 320 740 370 || fail "no mark over the walled-in memory"
 
 # Ctrl+Z takes the whole stroke back.
 hold_keys 0.3 ctrl z
-wait_status "all 10 memories reachable, love bird reachable"
+wait_status "can be finished: one run collects all 10 memories"
 
 quit_with_key Escape
 [ "$EXIT_STATUS" -eq 0 ] || fail "the editor ended with status $EXIT_STATUS"

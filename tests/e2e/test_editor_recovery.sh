@@ -43,7 +43,7 @@ recover_and_save() {
   wait_output "Unsaved edits found in data/world.tga.recovery and data/objects.recovery: Ctrl+R loads them" 5
   # The status line shows by itself, with the notice, once the story's first chapter is paged.
   xdotool keydown z
-  wait_status "Unsaved edits found: Ctrl+R loads them"
+  wait_status "Unsaved edits found: Ctrl+R loads"
   xdotool keyup z
   local tries
   for tries in $(seq 1 20); do
@@ -54,8 +54,7 @@ recover_and_save() {
   grep -q "^Unsaved edits loaded from " "$PROGRAM_OUT" || fail "Ctrl+R loaded nothing"
   wait_status "unsaved edits | Unsaved edits loaded"
   save_with_control_s
-  [ ! -e "$GAME_DIR/data/world.tga.recovery" ] && [ ! -e "$GAME_DIR/data/objects.recovery" ] ||
-    fail "the save left the recovery files"
+  [ -z "$(find "$GAME_DIR/data" -name '*.recovery*')" ] || fail "the save left recovery files"
   quit_with_key Escape
   [ "$EXIT_STATUS" -eq 0 ] || fail "the editor ended with status $EXIT_STATUS"
 }

@@ -8,13 +8,15 @@ require_tools
 trap 'e2e_cleanup; stop_private_display' EXIT
 start_private_display
 
-# In load order: the ten of the setup, the seven of the entry, the nine story pages.
-setup_pictures="editor tapioca crumb lovebird rock rockb block blockb blockbig blockbigb"
-entry_pictures="guy puff space dunes1 dunes2 dunes3 pressz"
-pictures=()
-for name in $setup_pictures $entry_pictures; do pictures+=("sprites/$name.tga"); done
-for page in 0 1 2 3 4 5 6 7 8; do pictures+=("sprites/spoilers/spoilers$page.tga"); done
-editor_pictures=(sprites/editor.tga sprites/guy.tga sprites/spoilers/spoilers8.tga)
+# The game's own catalogue: a line for each picture in load order, the file first and last who
+# loads it (setup, loop or story). The editor build runs the first picture of the setup and of the
+# loop, and the last story page.
+catalogue="$E2E_TMP/catalogue"
+"$VORNHALE_BIN/tests/vornhale_picture_catalogue" >"$catalogue" || fail "no picture catalogue"
+mapfile -t pictures < <(cut -d ' ' -f 1 "$catalogue")
+mapfile -t editor_pictures < <(awk '$7 != "story" && !seen[$7]++ { print $1 }
+  $7 == "story" { last = $1 } END { print last }' "$catalogue")
+[ "${#pictures[@]}" -gt 0 ] && [ "${#editor_pictures[@]}" -eq 3 ] || fail "a short catalogue"
 
 # Without sounds the program starts faster; a missing sound plays nothing.
 export CASES_BASE="$E2E_TMP/base"
@@ -103,10 +105,7 @@ export E2E_TMP VORNHALE_BIN DISPLAY VORNHALE_PRELOAD
 
 # The setup's pictures fail before the three OpenGL lines are printed, the others after them.
 lines_before() {
-  case " $setup_pictures " in
-    *" $(basename "$1" .tga) "*) echo 0 ;;
-    *) echo 3 ;;
-  esac
+  awk -v picture="$1" '$1 == picture { print ($7 == "setup" ? 0 : 3) }' "$catalogue"
 }
 {
   for picture in "${pictures[@]}"; do

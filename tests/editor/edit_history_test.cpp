@@ -113,6 +113,37 @@ TEST(EditHistory, KeepsItsCapacityOfEditsAndLetsTheOldestGo) {
   EXPECT_EQ(lastCell, 5u);  // edits 0 to 4 were let go
 }
 
+// Pastes of the whole world, each changing every cell: the history keeps as many of the newest
+// as its budget holds, lets the oldest go, and stays within the budget however many are made;
+// an edit undone and then replaced by a new one no longer counts.
+TEST(EditHistory, KeepsItsEditsWithinTheByteBudgetLettingTheOldestGo) {
+  constexpr std::size_t cells = 500 * 500;
+  EditHistory history;
+  for (int paste = 0; paste < 24; ++paste) {
+    for (std::size_t cell = 0; cell < cells; ++cell)
+      history.noteCell(cell, paste, static_cast<std::int32_t>(paste + 1));
+    history.closeEdit();
+    EXPECT_LE(history.bytesKept(), EditHistory::byteBudget) << "paste " << paste;
+  }
+  const std::size_t oneEdit = sizeof(Edit) + cells * sizeof(CellChange);
+  const std::size_t fit = EditHistory::byteBudget / oneEdit;
+  ASSERT_GE(fit, 2u);
+  EXPECT_EQ(history.bytesKept(), fit * oneEdit);
+  std::size_t undone = 0;
+  std::int32_t oldestBefore = 0;
+  while (const Edit* edit = history.undo()) {
+    oldestBefore = edit->cells.front().before;
+    ++undone;
+  }
+  EXPECT_EQ(undone, fit);
+  EXPECT_EQ(oldestBefore, static_cast<std::int32_t>(24 - fit));
+
+  // All undone, a new edit drops them all.
+  history.noteCell(3, 0, 4);
+  history.closeEdit();
+  EXPECT_EQ(history.bytesKept(), sizeof(Edit) + sizeof(CellChange));
+}
+
 TEST(EditHistory, TheRevisionMovesWithEveryChangeAndNotWithoutOne) {
   EditHistory history;
   const std::uint64_t start = history.revision();

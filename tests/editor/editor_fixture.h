@@ -12,7 +12,8 @@
 #include "scripted_search_runner.h"
 #include "test_game.h"
 
-// A fresh game in play with an empty world, a fresh editor that counts it as saved, and every
+// A fresh game in play with an empty world, a fresh editor that counts it as saved with the
+// figure's start at (808, 4808), and every
 // sheet on a texture of its own, so that a drawn frame tells which sheet it came from. The live
 // check's searches are scripted: they end only as the test says, in `searches`.
 class EditorTest : public ::testing::Test {
@@ -29,6 +30,9 @@ class EditorTest : public ::testing::Test {
     for (SpriteSheet* sheet : sheets) *sheet = {texture++, 16, 16, 0, 0, 1};
     gameState.editorSheet = {gameState.editorSheet.texture, 32, 32, 8, 8, 1};
     useSearchRunner([log = searches] { return std::make_unique<ScriptedSearchRunner>(log); });
+    // The start the editor takes as saved, where most tests step and save.
+    gameState.player.x = 808.0;
+    gameState.player.y = 4808.0;
     startEditor();
     game.renderer.calls.clear();
   }

@@ -109,6 +109,9 @@ TEST_F(EditorTest, AMemoryShowsUnderThePointerInTheCellThatThePointerPaints) {
       shown = true;
     }
     EXPECT_TRUE(shown);
+    // Each case is a click of its own, not a stroke from the case before.
+    game.platform.buttons.clear();
+    editorStep(c.px, c.py, c.px, c.py);
   }
 }
 

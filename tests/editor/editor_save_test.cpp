@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/recovery_pair.h"
+#include "editor/status_line.h"
 #include "editor_fixture.h"
+#include "game/world/world_image.h"
 
 namespace {
 
@@ -57,7 +60,8 @@ TEST_F(EditorTest, SaveWritesBothFilesWithEverythingDoneEarlierInTheSameStep) {
   CapturedOutput output;
   editorStep(808, 4808, 808.25, 4808.75);
 
-  EXPECT_EQ(output.text(), "SAVING MAP...DONE!\n");
+  EXPECT_EQ(output.text(),
+            "SAVING MAP...DONE!\nThe start moved from 808, 4808 to 808.25, 4808.75\n");
   const Bytes world = readFile("data/world.tga");
   ASSERT_EQ(world.size(), worldFileSize);
   EXPECT_EQ(redOfCell(world, 302, 51), 43);  // the red of Rock
@@ -114,7 +118,7 @@ struct StartCase {
   std::string name;
   double x;
   double y;
-  const char* warning;  // the line after DONE!, if any
+  const char* warning;  // the line after the one that says where the start moved, if any
 };
 
 // The figure's box reaches 4 units left and right, 16 down and 8 up; row 300 is a floor of
@@ -148,8 +152,9 @@ TEST_P(EditorSavedStart, IsSavedAndAStartInRockOrOutsideTheWorldIsPointedOut) {
   CapturedOutput output;
   editorStep(808, 4808, start.x, start.y);
 
-  EXPECT_EQ(output.text(),
-            std::string("SAVING MAP...DONE!\n") + (start.warning ? start.warning : ""));
+  EXPECT_EQ(output.text(), "SAVING MAP...DONE!\nThe start moved from 808, 4808 to " +
+                               positionText(start.x, start.y) + "\n" +
+                               (start.warning ? start.warning : ""));
   const Bytes objects = readFile("data/objects");
   ASSERT_EQ(objects.size(), objectFileSize);
   // Bit for bit, so that a start that is not a number is also kept as it was.
@@ -160,6 +165,46 @@ TEST_P(EditorSavedStart, IsSavedAndAStartInRockOrOutsideTheWorldIsPointedOut) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorSavedStart, ::testing::ValuesIn(startCases),
                          [](const auto& info) { return info.param.name; });
+
+// Home flies the figure back to the start last saved, where it hangs in free flight, so that S
+// then saves the start where it was: no line says it moved, and the object file keeps it bit
+// for bit. A save from anywhere else says where the start went.
+TEST_F(EditorTest, HomeFliesBackToTheSavedStartSoThatASaveKeepsIt) {
+  gameState.player = Character(nullptr, nullptr, 808.0, 4808.0);
+  // A test run: walking, and somewhere else.
+  gameState.player.physicsOn = true;
+  gameState.player.x = 1842.96;
+  gameState.player.y = 4848.0;
+  gameState.player.vx = 2.5;
+  game.platform.press(key::Home);
+  editorStep(1842, 4848, 1842.96, 4848.0);
+  game.platform.release(key::Home);
+  EXPECT_EQ(gameState.player.x, 808.0);
+  EXPECT_EQ(gameState.player.y, 4808.0);
+  EXPECT_EQ(gameState.player.vx, 0.0);
+  EXPECT_FALSE(gameState.player.physicsOn) << "the figure would fall from the start";
+
+  CapturedOutput output;
+  game.platform.press(key::S);
+  editorStep(808, 4808, gameState.player.x, gameState.player.y);
+  game.platform.release(key::S);
+  EXPECT_EQ(output.text(), "SAVING MAP...DONE!\n");
+  EXPECT_EQ(doubleAt(readFile("data/objects"), 0), 808.0);
+  EXPECT_EQ(doubleAt(readFile("data/objects"), 8), 4808.0);
+
+  // Saved from elsewhere, the start moves, and Home then flies to the new one.
+  game.platform.press(key::S);
+  editorStep(900, 4808, 900.5, 4808.0);
+  game.platform.release(key::S);
+  editorStep(900, 4808, 900.5, 4808.0);
+  EXPECT_EQ(
+      output.text(),
+      "SAVING MAP...DONE!\nSAVING MAP...DONE!\nThe start moved from 808, 4808 to 900.5, 4808\n");
+  gameState.player.x = 100.0;
+  game.platform.press(key::Home);
+  editorStep(100, 4808, 100.0, 4808.0);
+  EXPECT_EQ(gameState.player.x, 900.5);
+}
 
 // Lowers the largest file this process may write, and ignores the signal that the limit raises,
 // until it goes out of scope: as root, permissions cannot make a write fail, but this can.
@@ -218,7 +263,8 @@ const FailureCase failureCases[] = {
 };
 
 // Everything under the game's data path, with the contents of the files. Backups are left out:
-// keeping a copy of an old file beside it is no change to the old file.
+// keeping a copy of an old file beside it is no change to the old file; and so are the recovery
+// files, which a save writes first on purpose.
 std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
   std::vector<std::pair<std::string, Bytes>> files;
   if (fs::is_regular_file("data")) {
@@ -226,7 +272,8 @@ std::vector<std::pair<std::string, Bytes>> dataSnapshot() {
     return files;
   }
   for (const auto& entry : fs::recursive_directory_iterator("data"))
-    if (entry.path().extension() != ".bak")
+    if (entry.path().extension() != ".bak" &&
+        entry.path().filename().string().find(".recovery") == std::string::npos)
       files.emplace_back(entry.path().string() + (entry.is_directory() ? "/" : ""),
                          entry.is_regular_file() ? readFile(entry.path()) : Bytes{});
   std::sort(files.begin(), files.end());
@@ -256,13 +303,22 @@ TEST_P(EditorFailedSave, SaysWhatFailedAndLeavesTheOldFiles) {
     text = output.text();
   }
 
+  // The save's line comes last; one before it may say that the recovery files could not be
+  // written either.
   const std::string prefix = "SAVING MAP...FAILED: ";
-  ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
-  EXPECT_GT(text.size(), prefix.size() + 1) << "the reason is missing";
-  EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  const std::size_t saving = text.find("SAVING MAP");
+  ASSERT_NE(saving, std::string::npos) << text;
+  const std::string earlierLines = text.substr(0, saving);
+  const std::string line = text.substr(saving);
+  EXPECT_TRUE(earlierLines.empty() || earlierLines.starts_with("Unsaved edits not kept: ")) << text;
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << text;
+  EXPECT_GT(line.size(), prefix.size() + 1) << "the reason is missing";
+  EXPECT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << text;
   EXPECT_EQ(text.find("DONE!"), std::string::npos) << text;
   EXPECT_EQ(dataSnapshot(), before);
+  // Where they could be written, the recovery files hold what the save could not.
+  if (earlierLines.empty()) EXPECT_EQ(readFile(worldRecoveryPath), worldImageBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorFailedSave, ::testing::ValuesIn(failureCases),

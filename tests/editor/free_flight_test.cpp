@@ -7,6 +7,7 @@
 
 #include "case_name.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "game/player/character.h"
 #include "play_field.h"
 #include "test_game.h"
@@ -35,8 +36,8 @@ class FreeFlight : public ::testing::Test {
   }
 
   TestGame game;
-  SpriteSheet guySheet{1, 32, 32, 16, 16, 32};
-  SpriteSheet puffSheet{2, 16, 16, 8, 8, 8};
+  SpriteSheet guySheet = sheetOf(pictures::guy, 1);
+  SpriteSheet puffSheet = sheetOf(pictures::puff, 2);
 };
 
 struct FlightCase {

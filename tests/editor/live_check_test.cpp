@@ -118,10 +118,17 @@ std::optional<Reachability> awaitFindings(LiveCheck& check) {
   return std::nullopt;
 }
 
+// The verdict's facts but the count of resting places, which the tests leave to the search.
 std::string describe(const Reachability& found) {
-  std::string text;
-  for (bool reached : found.memories) text += reached ? '1' : '0';
-  return text + (found.loveBird ? " bird" : " no bird");
+  const level::Verdict& verdict = found.verdict;
+  std::string text = verdict.settles ? "settles, reached " : "never settles, reached ";
+  for (bool reached : verdict.reachable) text += reached ? '1' : '0';
+  text += ", collected ";
+  for (bool collected : verdict.collected) text += collected ? '1' : '0';
+  text += verdict.perchReached     ? ", bird"
+          : verdict.roomBesideBird ? ", bird out of reach"
+                                   : ", nowhere beside the bird";
+  return text + (verdict.capped ? ", capped" : "");
 }
 
 // A floor with ten memories along it and the love bird at its end; memory 3 can be walled into
@@ -151,13 +158,16 @@ class LiveCheckTest : public EditorTest {
 
   static Reachability everything() {
     Reachability found;
-    found.memories.fill(true);
-    found.loveBird = true;
+    level::Verdict& verdict = found.verdict;
+    verdict.settles = verdict.perchReached = verdict.roomBesideBird = true;
+    verdict.reachable.fill(true);
+    verdict.collected.fill(true);
     return found;
   }
   static Reachability allBut3() {
     Reachability found = everything();
-    found.memories[3] = false;
+    found.verdict.reachable[3] = false;
+    found.verdict.collected[3] = false;
     return found;
   }
 
@@ -197,6 +207,11 @@ TEST_F(LiveCheckTest, ReportsAWalledInMemoryAsUnreachableUntilItIsOpenedAgain) {
     const std::optional<Reachability> found = awaitFindings(check);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(describe(*found), describe(stage.expected));
+    // The cells come back too: the floor the figure walks, and the room's inside while open.
+    EXPECT_TRUE(found->reachableCells.has(11, 10));
+    EXPECT_TRUE(found->restingCells.has(11, 10));
+    EXPECT_EQ(found->reachableCells.has(11, roomColumn), !stage.walled);
+    EXPECT_FALSE(found->reachableCells.has(10, 10)) << "the floor itself";
     EXPECT_FALSE(check.checking());
     EXPECT_FALSE(check.failed());
     EXPECT_FALSE(check.poll().has_value()) << "findings are handed back once";
@@ -210,7 +225,8 @@ TEST_F(LiveCheckTest, ReportsALoveBirdWithNowhereToStandBesideIt) {
   const std::optional<Reachability> found = awaitFindings(check);
   ASSERT_TRUE(found.has_value());
   Reachability expected = everything();
-  expected.loveBird = false;
+  expected.verdict.perchReached = false;
+  expected.verdict.roomBesideBird = false;
   EXPECT_EQ(describe(*found), describe(expected));
 }
 
@@ -359,7 +375,8 @@ TEST_F(LiveCheckTest, FindsOnTheCallingThreadAndPutsTheGamesWorldBack) {
   EXPECT_EQ(gameState.memories[0].y, -6.0);
   EXPECT_EQ(&platform(), &own);
   Reachability expected = allBut3();
-  expected.memories[0] = false;
+  expected.verdict.reachable[0] = false;
+  expected.verdict.collected[0] = false;
   EXPECT_EQ(describe(findReachable(snapshot())), describe(expected));
 }
 

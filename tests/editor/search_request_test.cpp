@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/world/tile_map.h"
@@ -133,35 +134,54 @@ TEST(SearchRequest, GivesNothingForATruncatedOrOverlongOrForeignRequest) {
   EXPECT_TRUE(decodeRequest(withHead(cells, 4)).has_value());
 }
 
-std::string asText(const Findings& findings) {
-  return {reinterpret_cast<const char*>(findings.data()), findings.size()};
+// Findings with every fact and each map of a value of its own.
+Reachability someFindings() {
+  Reachability some;
+  level::Verdict& verdict = some.verdict;
+  verdict.settles = true;
+  verdict.reachable = {true, false, true, true, false, false, true, true, true, false};
+  verdict.collected = {true, false, false, true, false, false, true, false, true, false};
+  verdict.roomBesideBird = true;
+  verdict.capped = true;
+  verdict.restingPlaces = 0x01020304u;
+  // The first and last cell of the world, and a few between.
+  for (const auto& [row, column] : {std::pair{0, 0}, std::pair{499, 499}, std::pair{250, 7}})
+    some.reachableCells.add(row, column);
+  some.restingCells.add(300, 50);
+  some.restingCells.add(301, 50);
+  return some;
 }
 
 TEST(SearchFindings, DecodeToTheTicketAndFindingsTheyWereEncodedFrom) {
-  Reachability some;
-  some.memories = {true, false, true, true, false, false, true, true, true, false};
-  some.loveBird = true;
   Reachability everything;
-  everything.memories.fill(true);
-  everything.loveBird = true;
-  const std::optional<Reachability> cases[] = {std::nullopt, Reachability{}, some, everything};
+  level::Verdict& all = everything.verdict;
+  all.settles = all.perchReached = all.roomBesideBird = true;
+  all.reachable.fill(true);
+  all.collected.fill(true);
+  all.restingPlaces = 1852;
+  everything.reachableCells.addBox(0.0, 0.0, 8000.0, 8000.0);
+  everything.restingCells.addBox(0.0, 0.0, 8000.0, 8000.0);
+  const std::optional<Reachability> cases[] = {std::nullopt, Reachability{}, someFindings(),
+                                               everything};
   for (const std::optional<Reachability>& found : cases) {
-    const std::optional<SearchEnd> end =
-        decodeFindings(asText(encodeFindings(0xFEDCBA9876543210u, found)));
+    const std::string bytes = encodeFindings(0xFEDCBA9876543210u, found);
+    EXPECT_EQ(bytes.size(), findingsLength);
+    const std::optional<SearchEnd> end = decodeFindings(bytes);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->ticket, 0xFEDCBA9876543210u);
     ASSERT_EQ(end->found.has_value(), found.has_value());
     if (!found) continue;
-    EXPECT_EQ(end->found->memories, found->memories);
-    EXPECT_EQ(end->found->loveBird, found->loveBird);
+    EXPECT_EQ(end->found->verdict, found->verdict);
+    EXPECT_EQ(end->found->reachableCells, found->reachableCells);
+    EXPECT_EQ(end->found->restingCells, found->restingCells);
   }
+  // The cells go a bit each, so that the findings stay small on their way back.
+  EXPECT_LT(findingsLength, 2 * static_cast<std::size_t>(worldSize) * worldSize / 8 + 64);
 }
 
 TEST(SearchFindings, GiveNothingForBytesThatAreNoFindingsRecord) {
-  Reachability some;
-  some.memories[4] = true;
-  const std::string bytes = asText(encodeFindings(9, some));
-  const std::string failed = asText(encodeFindings(9, std::nullopt));
+  const std::string bytes = encodeFindings(9, someFindings());
+  const std::string failed = encodeFindings(9, std::nullopt);
   const auto withByte = [](std::string text, std::size_t at, char value) {
     text[at] = value;
     return text;
@@ -170,10 +190,13 @@ TEST(SearchFindings, GiveNothingForBytesThatAreNoFindingsRecord) {
       "",
       bytes.substr(0, bytes.size() - 1),
       bytes + '\0',
-      withByte(bytes, 8, 2),        // neither finished nor failed
-      withByte(bytes, 13, 2),       // a memory neither reached nor not
-      withByte(bytes, 19, '\xff'),  // the perch likewise
-      withByte(failed, 12, 1),      // a failed search with findings after all
+      withByte(bytes, 8, 2),                    // neither finished nor failed
+      withByte(bytes, 9, 2),                    // the start neither settles nor not
+      withByte(bytes, 13, 2),                   // a memory neither reached nor not
+      withByte(bytes, 25, '\xff'),              // neither collected nor not
+      withByte(bytes, 32, 3),                   // the search neither capped nor not
+      withByte(failed, 12, 1),                  // a failed search with findings after all
+      withByte(failed, findingsLength - 1, 1),  // ... or with cells
   };
   for (const std::string& text : notFindings)
     EXPECT_FALSE(decodeFindings(text).has_value()) << text.size() << " bytes";

@@ -76,28 +76,36 @@ TEST(StatusText, SaysWhetherThereAreUnsavedEditsAndHowTheLastSaveWent) {
             "unsaved edits | FAILED: data/world.tga: Permission denied");
 }
 
-Reachability reachableBut(const std::vector<int>& memories, bool loveBird) {
+// Findings in which the listed memories (numbered from 0) cannot be reached and the best run
+// misses them and those of `missed` too.
+Reachability findingsWithout(const std::vector<int>& unreachable, bool loveBird,
+                             const std::vector<int>& missed = {}) {
   Reachability result;
-  result.memories.fill(true);
-  for (const int k : memories) result.memories[static_cast<std::size_t>(k)] = false;
-  result.loveBird = loveBird;
+  level::Verdict& verdict = result.verdict;
+  verdict.settles = true;
+  verdict.reachable.fill(true);
+  for (const int k : unreachable) verdict.reachable[static_cast<std::size_t>(k)] = false;
+  verdict.collected = verdict.reachable;
+  for (const int k : missed) verdict.collected[static_cast<std::size_t>(k)] = false;
+  verdict.perchReached = loveBird;
+  verdict.roomBesideBird = true;
   return result;
 }
 
-TEST(StatusText, NamesTheMemoriesThatCannotBeReachedByTheirKeys) {
-  const struct {
-    Reachability reachability;
-    const char* expected = nullptr;
-  } cases[] = {
-      {reachableBut({}, true), "all 10 memories reachable, love bird reachable"},
-      {reachableBut({}, false), "all 10 memories reachable, love bird not reachable"},
-      {reachableBut({2}, true), "memory 3 not reachable, love bird reachable"},
-      {reachableBut({0, 9}, false), "memories 1, 10 not reachable, love bird not reachable"},
-      {Reachability{},
-       "memories 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 not reachable, love bird not "
-       "reachable"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(reachabilityText(c.reachability), c.expected);
+CheckState verdictOf(const Reachability& found) {
+  CheckState check;
+  check.verdict = &found.verdict;
+  return check;
+}
+
+TEST(StatusText, GivesTheVerdictOnALineAndEachOfItsDetailsOnOneBelow) {
+  EXPECT_EQ(verdictLines(findingsWithout({}, true).verdict),
+            std::vector<std::string>{"can be finished: one run collects all 10 memories"});
+  EXPECT_EQ(
+      verdictLines(findingsWithout({6}, false, {2}).verdict),
+      (std::vector<std::string>{"cannot be finished: the best run found collects 8 of 10 memories",
+                                "it misses memories 3 and 7", "memory 7 cannot be reached at all",
+                                "love bird: cannot be reached"}));
 }
 
 TEST(StatusText, TheLinesRunFromTheNoticeToTheCellUnderThePointer) {
@@ -106,17 +114,49 @@ TEST(StatusText, TheLinesRunFromTheNoticeToTheCellUnderThePointer) {
   line.step(facts(1, 2, Empty, Empty, 3, 4, true));
   line.report("Saved");
   const std::string pointer = "row 1 column 2: empty | brush empty | flying at 3, 4";
-  EXPECT_EQ(line.lines(false, std::nullopt, false),
-            (std::vector<std::string>{"no unsaved edits | Saved", pointer}));
-  EXPECT_EQ(line.lines(true, reachableBut({4}, true), false),
-            (std::vector<std::string>{recoveryNotice, "memory 5 not reachable, love bird reachable",
-                                      "no unsaved edits | Saved", pointer}));
-  // A check that could not run says so where its findings would stand.
-  EXPECT_EQ(line.lines(false, std::nullopt, true),
+  EXPECT_EQ(line.lines(false, {}), (std::vector<std::string>{"no unsaved edits | Saved", pointer}));
+  const Reachability found = findingsWithout({4}, true);
+  EXPECT_EQ(line.lines(true, verdictOf(found)),
+            (std::vector<std::string>{
+                recoveryNotice, "cannot be finished: the best run found collects 9 of 10 memories",
+                "it misses memory 5", "memory 5 cannot be reached at all",
+                "no unsaved edits | Saved", pointer}));
+  // A check that could not run says so where its verdict would stand.
+  CheckState failed;
+  failed.failed = true;
+  EXPECT_EQ(line.lines(false, failed),
             (std::vector<std::string>{searchFailedText, "no unsaved edits | Saved", pointer}));
   line.toggle();  // hiding dismisses the notice
   line.toggle();
-  EXPECT_EQ(line.lines(true, std::nullopt, false).front(), "no unsaved edits | Saved");
+  EXPECT_EQ(line.lines(true, {}).front(), "no unsaved edits | Saved");
+}
+
+// A verdict that a check under way makes stale stays for half a second, then the line says that
+// the search goes on, counting the seconds.
+TEST(StatusText, SaysThatTheSearchGoesOnOnceItHasRunForHalfASecond) {
+  StatusLine line;
+  line.start(false);
+  const Reachability found = findingsWithout({}, true);
+  CheckState check = verdictOf(found);
+  const struct {
+    int steps;
+    const char* expected;
+  } cases[] = {
+      {0, "can be finished: one run collects all 10 memories"},
+      {StatusLine::overdueSteps, "can be finished: one run collects all 10 memories"},
+      {StatusLine::overdueSteps + 1, "still searching the edited world (1 s)"},
+      {61, "still searching the edited world (2 s)"},
+      {600, "still searching the edited world (10 s)"},
+  };
+  for (const auto& c : cases) {
+    check.searchingSteps = c.steps;
+    EXPECT_EQ(line.lines(false, check).front(), c.expected) << c.steps << " steps";
+  }
+  check.verdict = nullptr;
+  check.searchingSteps = 0;
+  EXPECT_EQ(line.lines(false, check).front(), "no unsaved edits") << "a first check";
+  check.searchingSteps = 31;
+  EXPECT_EQ(line.lines(false, check).front(), "still searching the edited world (1 s)");
 }
 
 TEST(StatusText, ASavesOutcomeShowsForThreeSeconds) {
@@ -124,13 +164,12 @@ TEST(StatusText, ASavesOutcomeShowsForThreeSeconds) {
   line.start(false);
   line.report("Saved");
   for (int k = 1; k < StatusLine::outcomeSteps; ++k) line.step({});
-  EXPECT_EQ(line.lines(false, std::nullopt, false).front(), "no unsaved edits | Saved");
+  EXPECT_EQ(line.lines(false, {}).front(), "no unsaved edits | Saved");
   line.step({});
-  EXPECT_EQ(line.lines(false, std::nullopt, false).front(), "no unsaved edits");
+  EXPECT_EQ(line.lines(false, {}).front(), "no unsaved edits");
   line.report("FAILED: data: Not a directory");
   line.step({});
-  EXPECT_EQ(line.lines(false, std::nullopt, false).front(),
-            "no unsaved edits | FAILED: data: Not a directory");
+  EXPECT_EQ(line.lines(false, {}).front(), "no unsaved edits | FAILED: data: Not a directory");
 }
 
 // The status line as the editor draws it, read back from the frames it drew: the test's font has
@@ -219,6 +258,24 @@ TEST_F(ShownStatusLine, ShowsWhyASaveFailedAndWhereTheSavedStartIsStuck) {
   EXPECT_EQ(drawnLines().front(),
             "no unsaved edits | Saved, but the start lies inside solid cells");
 
+  // Saved from elsewhere, the line says where the start moved to, and what is wrong there.
+  press(key::S);
+  EXPECT_EQ(drawnLines().front(),
+            "no unsaved edits | Saved, but the start lies inside solid cells");
+  game.platform.press(key::S);
+  editorStep(900, 4900, 900.0, 4900.0);
+  game.platform.release(key::S);
+  editorStep(900, 4900, 900.0, 4900.0);
+  EXPECT_EQ(drawnLines().front(), "no unsaved edits | Saved; the start moved to 900, 4900");
+  gameState.tileMap[305 * worldSize + 56] = Rock;
+  game.platform.press(key::S);
+  editorStep(900, 4890, 900.0, 4890.0);
+  game.platform.release(key::S);
+  editorStep(900, 4890, 900.0, 4890.0);
+  EXPECT_EQ(
+      drawnLines().front(),
+      "no unsaved edits | Saved; the start moved to 900, 4890, which lies inside solid cells");
+
   std::filesystem::remove_all("data");
   writeBytes("data", {1, 2, 3});
   press(key::S);
@@ -302,7 +359,7 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
 
   const FontSheet font{{55, font::frameWidth, font::frameHeight, 0, 0, font::frameCount}, {}};
   game.renderer.calls.clear();
-  drawUnreachableMarks(font, reachableBut({1, 7}, false),
+  drawUnreachableMarks(font, findingsWithout({1, 7}, false),
                        EditorView(nearestZoom, gameState.player.x, gameState.player.y));
   const auto marks = game.renderer.frames();
   ASSERT_EQ(marks.size(), 3u);
@@ -318,7 +375,7 @@ TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReache
   EXPECT_EQ(marks[2].y, birdY + 20);
 
   game.renderer.calls.clear();
-  drawUnreachableMarks(font, reachableBut({}, true),
+  drawUnreachableMarks(font, findingsWithout({}, true),
                        EditorView(nearestZoom, gameState.player.x, gameState.player.y));
   EXPECT_TRUE(game.renderer.calls.empty());
 }
@@ -335,12 +392,11 @@ TEST_F(ShownStatusLine, ChecksTheWorldAgainAfterEachEditAndShowsTheNewestFinding
   ASSERT_EQ(searches->started.size(), 1u);
   EXPECT_EQ(searches->worlds.back().start.x, 808.0);
 
-  Reachability found;
-  found.memories.fill(true);
-  found.memories[6] = false;
-  searches->ends.push_back({searches->started.back(), found});
+  searches->ends.push_back({searches->started.back(), findingsWithout({6}, false)});
   step();
-  EXPECT_EQ(drawnLines().front(), "memory 7 not reachable, love bird not reachable");
+  const std::string sevenUnreachable =
+      "cannot be finished: the best run found collects 9 of 10 memories";
+  EXPECT_EQ(drawnLines().front(), sevenUnreachable);
 
   gameState.editorBrush = Rock;
   game.platform.mouse = {500, 200};
@@ -349,8 +405,7 @@ TEST_F(ShownStatusLine, ChecksTheWorldAgainAfterEachEditAndShowsTheNewestFinding
   game.platform.mouse = {520, 200};
   step(3);
   EXPECT_EQ(searches->started.size(), 1u) << "a check while the stroke is still painted";
-  EXPECT_EQ(drawnLines().front(), "memory 7 not reachable, love bird not reachable")
-      << "the last findings stay until new ones come";
+  EXPECT_EQ(drawnLines().front(), sevenUnreachable) << "the last findings stay until new ones come";
   game.platform.buttons.clear();
   step();
   ASSERT_EQ(searches->started.size(), 2u);
@@ -412,7 +467,7 @@ TEST_F(ShownStatusLine, TellsWithinStepsOfAStrokeThatAMemoryCanNoLongerBeReached
     FAIL() << "the status line never said \"" << wanted << "\"";
   };
   press(key::H);
-  awaitFirstLine("all 10 memories reachable, love bird reachable");
+  awaitFirstLine("can be finished: one run collects all 10 memories");
 
   // One stroke walls memory 4 (F4's) into a room too low to enter. With the figure at
   // (808, 4808) the cursor point is (608 + mx / 2, 4958 - my / 2), in the row below the cell's.
@@ -431,13 +486,15 @@ TEST_F(ShownStatusLine, TellsWithinStepsOfAStrokeThatAMemoryCanNoLongerBeReached
   ASSERT_EQ(cell(12, room), Block);
   ASSERT_EQ(cell(11, room - 2), Block);
   game.platform.buttons.clear();
-  awaitFirstLine("memory 4 not reachable, love bird reachable");
+  awaitFirstLine("cannot be finished: the best run found collects 9 of 10 memories");
+  EXPECT_EQ(drawnLines()[1], "it misses memory 4");
+  EXPECT_EQ(drawnLines()[2], "memory 4 cannot be reached at all");
 
   game.platform.press(key::LeftControl);
   press(key::Z);
   game.platform.release(key::LeftControl);
   ASSERT_EQ(cell(12, room), Empty);
-  awaitFirstLine("all 10 memories reachable, love bird reachable");
+  awaitFirstLine("can be finished: one run collects all 10 memories");
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "test_game.h"
 
 namespace {
-constexpr std::size_t objectFileSize = 192;
 constexpr int steps = 300;
 constexpr int stepsPerKeyByte = 8;
 constexpr int framesEvery = 4;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "offscreen_screen.h"
@@ -18,16 +19,33 @@ constexpr Colour green{0, 255, 0, 255};
 constexpr Colour blue{0, 0, 255, 255};
 constexpr Colour white{255, 255, 255, 255};
 
-// Draws through the game's renderer into an offscreen 800 x 600 buffer with destination alpha,
-// the same software rasteriser the game gets under a virtual display: once with the view drawn
-// into its own target and shown scaled by 2, once straight into the window, as drivers without
-// framebuffer objects draw it. The drawing rules hold for both.
-class Drawing : public ::testing::TestWithParam<ViewTarget> {
+// The screens the drawing rules are tested on: the game's renderer at scale 2, straight into a
+// window with destination alpha; at scale 4 into its 800 x 600 target, shown doubled; at scale 3
+// into its 400 x 300 target; and straight into the window as drivers without framebuffer objects
+// draw it.
+struct DrawnScreen {
+  const char* name;
+  ViewTarget target;
+  int width;
+  int height;
+  int scale;
+};
+
+constexpr DrawnScreen drawnScreens[] = {
+    {"Offscreen", ViewTarget::Offscreen, 800, 600, 2},
+    {"OffscreenAtScale4", ViewTarget::Offscreen, 1600, 1200, 4},
+    {"OffscreenAtScale3", ViewTarget::Offscreen, 1200, 900, 3},
+    {"Window", ViewTarget::Window, 800, 600, 2},
+};
+
+// Draws through the game's renderer into an offscreen buffer with destination alpha, the same
+// software rasteriser the game gets under a virtual display. The drawing rules hold on every one.
+class Drawing : public ::testing::TestWithParam<DrawnScreen> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(screen_.current());
     renderer.setFixedState();
-    ASSERT_EQ(renderer.target(), GetParam()) << "the driver has framebuffer objects";
+    ASSERT_EQ(renderer.target(), GetParam().target) << "the driver has framebuffer objects";
     renderer.beginFrame();
   }
 
@@ -38,31 +56,39 @@ class Drawing : public ::testing::TestWithParam<ViewTarget> {
     return {texture, frameWidth, frameHeight, originX, originY, frameCount};
   }
 
-  // The colour shown at a view unit (each one is 2 x 2 screen pixels).
+  // The colour shown at a view unit (each one is a square block of screen pixels).
   Colour at(int viewX, int viewY) {
     const std::vector<std::uint8_t> shown = show();
-    const std::size_t offset = (static_cast<std::size_t>(2 * viewY) * screenWidth + 2 * viewX) * 4;
-    return {shown[offset], shown[offset + 1], shown[offset + 2], shown[offset + 3]};
+    return pixel(shown, GetParam().scale * viewX, GetParam().scale * viewY);
   }
 
-  // Which screen pixels something opaque has covered.
+  // Which pixels of an 800 x 600 display something opaque has covered, as the screen shows them.
   std::vector<bool> coverage() {
     const std::vector<std::uint8_t> shown = show();
     std::vector<bool> covered(static_cast<std::size_t>(screenWidth) * screenHeight);
-    for (std::size_t k = 0; k < covered.size(); ++k) covered[k] = shown[k * 4 + 3] != 0;
+    for (int y = 0; y < screenHeight; ++y)
+      for (int x = 0; x < screenWidth; ++x)
+        covered[static_cast<std::size_t>(y) * screenWidth + x] =
+            pixel(shown, x * GetParam().scale / 2, y * GetParam().scale / 2)[3] != 0;
     return covered;
   }
 
-  GlRenderer renderer{GetParam()};
+  GlRenderer renderer{GetParam().target};
 
  private:
   // Shows what is drawn so far and reads the screen back; drawing may go on afterwards.
   std::vector<std::uint8_t> show() {
-    renderer.presentFrame(screenWidth, screenHeight);
+    renderer.presentFrame(GetParam().width, GetParam().height);
     return screen_.read();
   }
 
-  OffscreenScreen screen_{screenWidth, screenHeight};
+  // A pixel of the screen, counted from the view's lower left corner.
+  Colour pixel(const std::vector<std::uint8_t>& shown, int x, int y) const {
+    const std::size_t offset = (static_cast<std::size_t>(y) * GetParam().width + x) * 4;
+    return {shown[offset], shown[offset + 1], shown[offset + 2], shown[offset + 3]};
+  }
+
+  OffscreenScreen screen_{GetParam().width, GetParam().height};
 };
 
 TEST_P(Drawing, TheFirstOpaqueTexelOnAPixelWins) {
@@ -243,10 +269,50 @@ TEST_P(Drawing, AQuadReachingOneUnitIntoTheViewIsDrawnThereAtEveryEdge) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing,
-                         ::testing::Values(ViewTarget::Offscreen, ViewTarget::Window),
-                         [](const ::testing::TestParamInfo<ViewTarget>& info) {
-                           return info.param == ViewTarget::Offscreen ? "Offscreen" : "Window";
+// A batch of quads draws each one from its own part of the texture, in order, under the same
+// first-opaque-wins rule and translation as single frames.
+TEST_P(Drawing, ABatchOfQuadsDrawsEachFromItsPartOfTheTextureInOrder) {
+  const Image halves = picture(4, 2, [](int column, int) { return column < 2 ? red : blue; });
+  const std::uint32_t texture = renderer.createTexture(halves);
+  ASSERT_NE(texture, 0u);
+  const std::vector<TexturedQuad> quads = {
+      {10.0f, 10.0f, 14.0f, 14.0f, 0.0f, 0.0f, 0.5f, 1.0f},        // the red half, scaled up
+      {12.0f, 12.0f, 20.0f, 16.0f, 0.5f, 0.0f, 1.0f, 1.0f},        // the blue half, under the red
+      {-150.0f, -50.0f, -102.0f, -40.0f, 0.0f, 0.0f, 1.0f, 1.0f},  // beyond the view's left
+  };
+  renderer.pushTranslation(100.0, 50.0);
+  renderer.drawQuads(texture, quads);
+  renderer.popTranslation();
+  EXPECT_EQ(at(111, 61), red);
+  EXPECT_EQ(at(113, 63), red) << "drawn over by a later quad";
+  EXPECT_EQ(at(118, 63), blue);
+  EXPECT_EQ(at(116, 66), black);
+  EXPECT_EQ(at(109, 61), black);
+  // Nothing else was drawn: the red quad covers 16 view units, the blue one 28 more.
+  const std::vector<bool> covered = coverage();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), true), 4 * (16 + 28));
+}
+
+TEST_P(Drawing, UpdatingATextureGivesItANewPictureOfAnySize) {
+  const std::uint32_t texture = renderer.createTexture(solid(2, 2, red));
+  ASSERT_NE(texture, 0u);
+  const std::vector<TexturedQuad> whole = {{10.0f, 10.0f, 20.0f, 20.0f, 0.0f, 0.0f, 1.0f, 1.0f}};
+  ASSERT_TRUE(renderer.updateTexture(
+      texture, picture(3, 1, [](int column, int) { return column == 2 ? green : blue; })));
+  renderer.drawQuads(texture, whole);
+  EXPECT_EQ(at(11, 15), blue);
+  EXPECT_EQ(at(18, 15), green);
+  // A picture that is not whole changes nothing.
+  EXPECT_FALSE(renderer.updateTexture(texture, Image{3, 3, std::vector<std::uint8_t>(8, 255)}));
+  EXPECT_FALSE(renderer.updateTexture(0, solid(1, 1, white)));
+  renderer.beginFrame();
+  renderer.drawQuads(texture, whole);
+  EXPECT_EQ(at(11, 15), blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewTargets, Drawing, ::testing::ValuesIn(drawnScreens),
+                         [](const ::testing::TestParamInfo<DrawnScreen>& info) {
+                           return std::string(info.param.name);
                          });
 
 }  // namespace

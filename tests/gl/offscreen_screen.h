@@ -27,23 +27,45 @@ inline Image solid(int width, int height, Colour colour) {
   return picture(width, height, [&](int, int) { return colour; });
 }
 
-// A screen of any size with 8 alpha bits, drawn by the same software rasteriser the game gets
-// under a virtual display, and current from construction on.
+// Whether a screen keeps 8 bits of each colour and an alpha channel of its own, as the game's
+// window asks for, or has no alpha, as some drivers give. The one screen without alpha that the
+// offscreen driver draws exactly has 5, 6 and 5 bits of red, green and blue.
+enum class ScreenAlpha { Kept, None };
+
+// The colour a screen without alpha keeps of a colour drawn on it: the high 5, 6 and 5 bits of
+// red, green and blue, and alpha at 255.
+inline Colour withoutAlpha(Colour colour) {
+  return {static_cast<std::uint8_t>(colour[0] >> 3), static_cast<std::uint8_t>(colour[1] >> 2),
+          static_cast<std::uint8_t>(colour[2] >> 3), 255};
+}
+
+// A screen of any size, with or without alpha, drawn by the same software rasteriser the game
+// gets under a virtual display, and current from construction on. A screen made to share with
+// another one has that one's textures.
 class OffscreenScreen {
  public:
-  OffscreenScreen(int width, int height)
+  OffscreenScreen(int width, int height, ScreenAlpha alpha = ScreenAlpha::Kept,
+                  const OffscreenScreen* sharing = nullptr)
       : width_(width),
         height_(height),
         buffer_(static_cast<std::size_t>(width) * height * 4),
-        context_(OSMesaCreateContextExt(OSMESA_RGBA, 0, 8, 0, nullptr)) {
-    current_ = context_ != nullptr && OSMesaMakeCurrent(context_, buffer_.data(), GL_UNSIGNED_BYTE,
-                                                        width, height) == GL_TRUE;
+        type_(alpha == ScreenAlpha::Kept ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5),
+        context_(OSMesaCreateContextExt(alpha == ScreenAlpha::Kept ? OSMESA_RGBA : OSMESA_RGB_565,
+                                        0, 8, 0,
+                                        sharing != nullptr ? sharing->context_ : nullptr)) {
+    current_ = makeCurrent();
   }
   ~OffscreenScreen() {
     if (context_ != nullptr) OSMesaDestroyContext(context_);
   }
   OffscreenScreen(const OffscreenScreen&) = delete;
   OffscreenScreen& operator=(const OffscreenScreen&) = delete;
+
+  // Makes this screen the one drawn on; false when it cannot be.
+  bool makeCurrent() {
+    return context_ != nullptr &&
+           OSMesaMakeCurrent(context_, buffer_.data(), type_, width_, height_) == GL_TRUE;
+  }
 
   bool current() const { return current_; }
   int width() const { return width_; }
@@ -70,6 +92,7 @@ class OffscreenScreen {
   int width_;
   int height_;
   std::vector<std::uint8_t> buffer_;
+  GLenum type_;
   OSMesaContext context_;
   bool current_ = false;
 };

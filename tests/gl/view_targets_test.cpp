@@ -1,10 +1,10 @@
-// The view drawn into its own 400 x 300 target and shown at scale 2, against the view drawn
-// straight into an 800 x 600 window, which is how the game drew before it had a target of its own
-// and how it still draws where the driver has no framebuffer objects. The two agree on every
-// pixel but in the background bands that lie between whole view units: straight into the window
-// a band sinks (and the two narrower pictures also scroll sideways) to half a unit, one screen
-// pixel, while in the target everything lies on whole units, so there such a band sits at most
-// one screen pixel higher, lower or to one side.
+// The view as the game shows it on screens of several sizes, against the view drawn straight into
+// an 800 x 600 window, two pixels to a unit, which is the display the game is made for. At even
+// scales the two agree on every pixel, the background bands included, whose offsets fall between
+// whole units: at scale 2 the game draws straight into a window with destination alpha and into
+// an 800 x 600 target of its own otherwise, and at scale 4 shows that target doubled. At odd
+// scales the view is drawn in whole units, so there a band between whole units sits on the
+// nearest one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,19 +30,24 @@
 
 namespace {
 
-constexpr int screenWidth = 800;
-constexpr int screenHeight = 600;
+constexpr int referenceWidth = 800;
+constexpr int referenceHeight = 600;
+constexpr Colour leftovers{200, 0, 200, 255};
 
 using Pixels = std::vector<std::uint8_t>;
 
+Colour pixelAt(const Pixels& pixels, int width, int x, int y) {
+  const std::size_t offset = (static_cast<std::size_t>(y) * width + x) * 4;
+  return {pixels[offset], pixels[offset + 1], pixels[offset + 2], pixels[offset + 3]};
+}
+
 // One background band as the play frame draws it: the camera position it is given, its factor
-// and its picture's size.
+// and its picture's width.
 struct Band {
   double cameraX;
   double cameraY;
   double factor;
   int width;
-  int height;
 
   // How far the band sinks, in view units.
   double offset() const { return (cameraY - 4000.0) * factor; }
@@ -51,125 +56,149 @@ struct Band {
   double scroll() const { return std::floor((cameraX - 4000.0) * factor) * width / 800.0; }
   bool sinksByWholeUnits() const { return offset() == std::floor(offset()); }
   bool scrollsByWholeUnits() const { return scroll() == std::floor(scroll()); }
-  // Whether a screen row (from the bottom) lies within a pixel of the band's vertical extent.
-  bool covers(int row) const {
-    const int half = height / 2;
-    const double bottom = 150.0 - (offset() + half);
-    const double top = 150.0 + half - offset();
-    return row >= 2.0 * bottom - 1.0 && row <= 2.0 * top + 1.0;
-  }
 };
 
 // The three bands of a play frame with the figure at px, py.
 std::vector<Band> playBands(double px, double py) {
-  return {{px, py - 16.0, 0.75, 800, 600},
-          {px, py - 16.0, 0.45, 400, 300},
-          {px, py - 16.0, 0.3, 200, 150}};
+  return {{px, py - 16.0, 0.75, 800}, {px, py - 16.0, 0.45, 400}, {px, py - 16.0, 0.3, 200}};
 }
 
-Colour pixelAt(const Pixels& pixels, int x, int y) {
-  const std::size_t offset = (static_cast<std::size_t>(y) * screenWidth + x) * 4;
-  return {pixels[offset], pixels[offset + 1], pixels[offset + 2], pixels[offset + 3]};
-}
+// A screen the view is shown on, with the game's own renderer for it.
+struct ShownScreen {
+  const char* name;
+  int width;
+  int height;
+  ScreenAlpha alpha;
+  int scale;  // the whole scale the view is shown at
+  std::unique_ptr<OffscreenScreen> screen;
+  std::unique_ptr<GlRenderer> renderer;
 
-// How two pictures differ: in how many pixels, over which screen rows, and how many of those
-// pixels lie outside every band that sinks or scrolls by a part of a unit.
-struct Difference {
-  int pixels = 0;
-  int lowestRow = screenHeight;
-  int highestRow = -1;
-  int outsideBands = 0;
-  std::string first;  // the first pixel outside the bands
+  int left() const { return (width - 400 * scale) / 2; }
+  int bottom() const { return (height - 300 * scale) / 2; }
 };
 
-Difference compare(const Pixels& straight, const Pixels& scaled, const std::vector<Band>& bands) {
+// How a shown view differs from the reference: in how many pixels of the view's place, and where
+// the first one is.
+struct Difference {
+  int pixels = 0;
+  std::string first;
+};
+
+// Compares every pixel of the view's place with the reference pixel it shows: at even scales the
+// one it scales up, at odd scales the lower left one of the view unit it lies in (the reference's
+// units are whole where it is drawn in whole units). A screen without alpha keeps less of each
+// colour.
+Difference compare(const Pixels& reference, const ShownScreen& shown, const Pixels& pixels) {
   Difference difference;
-  for (int y = 0; y < screenHeight; ++y)
-    for (int x = 0; x < screenWidth; ++x) {
-      if (pixelAt(scaled, x, y) == pixelAt(straight, x, y)) continue;
-      ++difference.pixels;
-      difference.lowestRow = std::min(difference.lowestRow, y);
-      difference.highestRow = std::max(difference.highestRow, y);
-      bool inBand = false;
-      for (const Band& band : bands)
-        inBand =
-            inBand || (!(band.sinksByWholeUnits() && band.scrollsByWholeUnits()) && band.covers(y));
-      if (inBand || difference.outsideBands++ > 0) continue;
+  const int pixelsPerUnit = shown.scale % 2 == 0 ? 2 : 1;
+  for (int y = 0; y < 300 * shown.scale; ++y)
+    for (int x = 0; x < 400 * shown.scale; ++x) {
+      const int referenceX = (x * pixelsPerUnit / shown.scale) * (2 / pixelsPerUnit);
+      const int referenceY = (y * pixelsPerUnit / shown.scale) * (2 / pixelsPerUnit);
+      Colour expected = pixelAt(reference, referenceWidth, referenceX, referenceY);
+      Colour actual = pixelAt(pixels, shown.width, shown.left() + x, shown.bottom() + y);
+      if (shown.alpha == ScreenAlpha::None) {
+        expected = withoutAlpha(expected);
+        actual = withoutAlpha(actual);
+      }
+      if (actual == expected || difference.pixels++ > 0) continue;
       std::ostringstream where;
-      where << "pixel " << x << ", " << y;
+      where << "pixel " << x << ", " << y << " of the view";
       difference.first = where.str();
     }
   return difference;
 }
 
-// One screen, and the same renderer twice on it: a view target of its own and straight into
-// the window. Both use the same textures, since they share the context.
+// Counts the pixels of two 800 x 600 pictures that differ.
+int differingPixels(const Pixels& a, const Pixels& b) {
+  int count = 0;
+  for (int y = 0; y < referenceHeight; ++y)
+    for (int x = 0; x < referenceWidth; ++x)
+      count += pixelAt(a, referenceWidth, x, y) != pixelAt(b, referenceWidth, x, y) ? 1 : 0;
+  return count;
+}
+
+// The reference screen with a renderer that draws straight into it, and the screens the game's
+// renderer shows the view on, all sharing the reference screen's textures.
 class ViewTargets : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(screen.current());
-    scaled.setFixedState();
+    ASSERT_TRUE(reference.current());
     straight.setFixedState();
-    ASSERT_EQ(scaled.target(), ViewTarget::Offscreen);
+    ASSERT_EQ(straight.target(), ViewTarget::Window);
+    for (ShownScreen& shown : screens) {
+      shown.screen =
+          std::make_unique<OffscreenScreen>(shown.width, shown.height, shown.alpha, &reference);
+      ASSERT_TRUE(shown.screen->current()) << shown.name;
+      shown.renderer = std::make_unique<GlRenderer>(ViewTarget::Offscreen);
+      shown.renderer->setFixedState();
+      ASSERT_EQ(shown.renderer->target(), ViewTarget::Offscreen) << shown.name;
+    }
+    ASSERT_TRUE(reference.makeCurrent());
   }
 
-  // Runs draw with the renderer installed, and returns the window's pixels.
+  // Runs draw with the straight renderer installed, and returns the reference screen's pixels.
   template <typename Draw>
-  Pixels drawStraight(Draw draw) {
+  Pixels drawReference(Draw draw) {
+    EXPECT_TRUE(reference.makeCurrent());
     useRenderer(straight);
     draw();
-    straight.presentFrame(screenWidth, screenHeight);
-    return screen.read();
+    straight.presentFrame(referenceWidth, referenceHeight);
+    return reference.read();
   }
+  // Runs draw with a shown screen's renderer installed, over leftovers of some earlier picture,
+  // and returns its screen's pixels.
   template <typename Draw>
-  Pixels drawScaled(Draw draw) {
-    screen.fill({200, 0, 200, 255});
-    useRenderer(scaled);
+  Pixels drawShown(ShownScreen& shown, Draw draw) {
+    EXPECT_TRUE(shown.screen->makeCurrent());
+    shown.screen->fill(leftovers);
+    useRenderer(*shown.renderer);
     draw();
-    scaled.presentFrame(screenWidth, screenHeight);
-    return screen.read();
+    shown.renderer->presentFrame(shown.width, shown.height);
+    Pixels pixels = shown.screen->read();
+    EXPECT_TRUE(reference.makeCurrent());
+    return pixels;
   }
 
-  OffscreenScreen screen{screenWidth, screenHeight};
-  GlRenderer scaled{ViewTarget::Offscreen};
+  OffscreenScreen reference{referenceWidth, referenceHeight};
   GlRenderer straight{ViewTarget::Window};
+  ShownScreen screens[4] = {
+      {"800 x 600", 800, 600, ScreenAlpha::Kept, 2, nullptr, nullptr},
+      {"800 x 600 without alpha", 800, 600, ScreenAlpha::None, 2, nullptr, nullptr},
+      {"2560 x 1440", 2560, 1440, ScreenAlpha::Kept, 4, nullptr, nullptr},
+      {"1920 x 1080", 1920, 1080, ScreenAlpha::Kept, 3, nullptr, nullptr},
+  };
 };
 
-TEST_F(ViewTargets, ABandBetweenWholeUnitsMovesByOneScreenRowAndOnWholeUnitsNotAtAll) {
+TEST_F(ViewTargets, ABandBetweenWholeUnitsLiesOnTheDisplaysPixelsAtEvenScalesAndOnUnitsAtOdd) {
   // A band of one colour over the lower half of a picture of another, both opaque.
-  const std::uint32_t band = scaled.createTexture(solid(200, 150, {10, 200, 30, 255}));
-  const std::uint32_t backdrop = scaled.createTexture(solid(400, 300, {0, 0, 90, 255}));
+  const std::uint32_t band = straight.createTexture(solid(200, 150, {10, 200, 30, 255}));
+  const std::uint32_t backdrop = straight.createTexture(solid(400, 300, {0, 0, 90, 255}));
   const SpriteSheet bandSheet{band, 200, 150, 100, 75, 1};
   const SpriteSheet backdropSheet{backdrop, 400, 300, 0, 0, 1};
-  // Offsets of 0.3 and 0.7 units: the straight band's edges fall on whole screen pixels
-  // 2 x (150 - 75 - 0.3) and 2 x (150 + 75 - 0.3), the scaled band's on whole units.
+  // Offsets of 0.3 and 0.7 units: the reference band's edges fall on whole screen pixels
+  // 2 x (150 - 75 - 0.3) and 2 x (150 + 75 - 0.3), so it lies a screen row off the nearest unit.
   const struct {
     double offset;
-    int movedRows;  // screen rows that differ, across the whole width
-    int bottomRow;  // the lowest of them
-    int shift;      // how far the scaled band sits above the straight one, in screen rows
-  } cases[] = {
-      {0.0, 0, 0, 0}, {12.0, 0, 0, 0}, {-3.0, 0, 0, 0}, {0.3, 2, 149, 1}, {0.7, 2, 148, -1}};
+    int movedRows;  // reference rows that the band on the nearest unit changes
+  } cases[] = {{0.0, 0}, {12.0, 0}, {-3.0, 0}, {0.3, 2}, {0.7, 2}};
   for (const auto& c : cases) {
-    const double cameraY = 4000.0 + c.offset / 0.3;
-    const auto draw = [&] {
-      renderer().beginFrame();
-      renderer().drawParallaxLayer(bandSheet, 4000.0, cameraY, 0.3);
-      renderer().drawFrame(backdropSheet, 0, 0, 0, false);
+    const auto drawAt = [&](double offset) {
+      return [&bandSheet, &backdropSheet, offset] {
+        renderer().beginFrame();
+        renderer().drawParallaxLayer(bandSheet, 4000.0, 4000.0 + offset / 0.3, 0.3);
+        renderer().drawFrame(backdropSheet, 0, 0, 0, false);
+      };
     };
-    const Pixels straight = drawStraight(draw);
-    const Pixels scaled = drawScaled(draw);
-    const Difference difference = compare(straight, scaled, {{4000.0, cameraY, 0.3, 200, 150}});
-    EXPECT_EQ(difference.pixels, c.movedRows * screenWidth) << c.offset;
-    EXPECT_EQ(difference.outsideBands, 0) << c.offset << ": " << difference.first;
-    if (c.movedRows == 0) continue;
-    // One row at the bottom edge and one at the top: the scaled band sits at the whole unit
-    // nearest to its offset, one screen row above or below the straight one.
-    const int topRow = c.bottomRow + 2 * 150;
-    for (const int row : {c.bottomRow, topRow})
-      for (int x = 0; x < screenWidth; ++x)
-        ASSERT_EQ(pixelAt(scaled, x, row), pixelAt(straight, x, row - c.shift))
-            << c.offset << " row " << row;
+    const Pixels exact = drawReference(drawAt(c.offset));
+    const Pixels onUnits = drawReference(drawAt(std::floor(c.offset + 0.5)));
+    EXPECT_EQ(differingPixels(exact, onUnits), c.movedRows * referenceWidth) << c.offset;
+    for (ShownScreen& shown : screens) {
+      const Difference difference = compare(shown.scale % 2 == 0 ? exact : onUnits, shown,
+                                            drawShown(shown, drawAt(c.offset)));
+      EXPECT_EQ(difference.pixels, 0)
+          << shown.name << ", offset " << c.offset << ", first at " << difference.first;
+    }
   }
 }
 
@@ -187,7 +216,7 @@ class GameFrames : public ViewTargets {
     std::filesystem::current_path(folder);
     gameState = GameState{};
     usePlatform(platform);
-    useRenderer(scaled);
+    useRenderer(straight);
     startSound(std::make_unique<RecordingSoundEngine>(sound));
     ASSERT_TRUE(loop.start());
   }
@@ -204,9 +233,9 @@ class GameFrames : public ViewTargets {
   // to where the band's offset is the whole unit nearest to it.
   void drawBandsOnWholeUnits() {
     RecordingRenderer recorder;
+    Renderer& to = renderer();
     useRenderer(recorder);
     loop.drawFrame();
-    Renderer& to = straight;
     useRenderer(to);
     for (const RecordingRenderer::Call& call : recorder.calls) switch (call.kind) {
         case RecordingRenderer::Kind::BeginFrame:
@@ -220,6 +249,9 @@ class GameFrames : public ViewTargets {
           break;
         case RecordingRenderer::Kind::Frame:
           to.drawFrame(*call.sheet, call.x, call.y, call.frame, call.mirrored);
+          break;
+        case RecordingRenderer::Kind::Quads:
+          to.drawQuads(call.texture, call.quads);
           break;
         case RecordingRenderer::Kind::Parallax: {
           const double offset = (call.cameraY - 4000.0) * call.factor;
@@ -240,28 +272,32 @@ class GameFrames : public ViewTargets {
   std::filesystem::path previousDirectory_;
 };
 
-TEST_F(GameFrames, EveryStoryPageIsTheSamePicture) {
+TEST_F(GameFrames, EveryStoryPageIsTheSamePictureOnEveryScreen) {
   for (int page = 0; page <= 8; ++page)
     for (const bool prompt : {false, true}) {
       gameState.story.frame = page;
       gameState.story.visible = prompt;
       const auto draw = [this] { drawGameFrame(); };
-      const Difference difference = compare(drawStraight(draw), drawScaled(draw), {});
-      EXPECT_EQ(difference.pixels, 0) << "page " << page << (prompt ? " with" : " without")
-                                      << " its prompt, first at " << difference.first;
+      const Pixels exact = drawReference(draw);
+      for (ShownScreen& shown : screens) {
+        const Difference difference = compare(exact, shown, drawShown(shown, draw));
+        EXPECT_EQ(difference.pixels, 0)
+            << shown.name << ", page " << page << (prompt ? " with" : " without")
+            << " its prompt, first at " << difference.first;
+      }
     }
 }
 
 // The narrower pictures scroll by a x 400 / 800 and a x 200 / 800 units for a whole a.
 //
-// With the shipped pictures and world, straight and scaled differ by 0 pixels at every place
-// whose bands all lie on whole units, and elsewhere by: 12,878 pixels (screen rows 1 to 213, the
-// edges of the nearest band's shades) running down the ridge, 338 (rows 259 to 281) below the
-// middle, and 4,332 (rows 108 to 249) where only the two narrower bands scroll by half a unit.
-// Every one of them lies within a band between whole units, and where the bands only sink
-// between whole units, moving the straight bands to the nearest whole unit leaves no difference
-// at all. The counts are printed, not asserted: they change with the pictures.
-TEST_F(GameFrames, PlayFramesDifferOnlyInBandsBetweenWholeUnits) {
+// At even scales every play frame is the reference's on every pixel. At odd scales the frame
+// equals the reference with its bands moved to the nearest whole unit wherever they scroll by
+// whole units sideways; where the narrower two scroll by half a unit, the view's own drawing
+// decides which whole unit they land on. How many reference pixels the whole-unit view changes
+// at each place is printed, not asserted: it changes with the pictures (with the shipped ones
+// 12,878 running down the ridge, 338 below the middle and 4,332 where the narrower bands scroll
+// by half a unit).
+TEST_F(GameFrames, PlayFramesAreTheReferenceAtEvenScalesAndInWholeUnitsAtOdd) {
   gameState.storyMode = false;
   const Memory& cave = gameState.memories[4];
   // At x 2494 and 2494.5 the bands scroll by whole units; at x 2500 the narrower two by half a
@@ -280,40 +316,51 @@ TEST_F(GameFrames, PlayFramesDifferOnlyInBandsBetweenWholeUnits) {
       {"the narrower bands scrolled by half a unit", 2500.0, 4176.0},
       {"the cave of a memory", cave.x - 70.0, cave.y + 40.0},
       {"far above the world", 1200.0, 9000.0},
+      {"at rest on the slope, as the web pages are compared", 2300.0, 4368.0},
   };
   int placesBetweenUnits = 0;
   for (const auto& place : places) {
     gameState.player.x = place.x;
     gameState.player.y = place.y;
-    const std::vector<Band> bands = playBands(place.x, place.y);
-    const auto draw = [this] { drawGameFrame(); };
-    const Pixels scaled = drawScaled(draw);
-    const Difference difference = compare(drawStraight(draw), scaled, bands);
-    EXPECT_EQ(difference.outsideBands, 0) << place.place << ": " << difference.first;
-
     bool sinkBetweenUnits = false;
     bool scrollBetweenUnits = false;
-    for (const Band& band : bands) {
+    for (const Band& band : playBands(place.x, place.y)) {
       sinkBetweenUnits = sinkBetweenUnits || !band.sinksByWholeUnits();
       scrollBetweenUnits = scrollBetweenUnits || !band.scrollsByWholeUnits();
     }
-    if (!scrollBetweenUnits) {
-      const Difference rounded =
-          compare(drawStraight([this] { drawBandsOnWholeUnits(); }), scaled, {});
-      EXPECT_EQ(rounded.pixels, 0) << place.place << ", bands on whole units: " << rounded.first;
+    if (sinkBetweenUnits || scrollBetweenUnits) ++placesBetweenUnits;
+    const Pixels exact = drawReference([this] { drawGameFrame(); });
+    const Pixels onUnits = drawReference([this] { drawBandsOnWholeUnits(); });
+    for (ShownScreen& shown : screens) {
+      const Pixels pixels = drawShown(shown, [this] { drawGameFrame(); });
+      if (shown.scale % 2 == 0) {
+        const Difference difference = compare(exact, shown, pixels);
+        EXPECT_EQ(difference.pixels, 0)
+            << shown.name << ", " << place.place << ", first at " << difference.first;
+        continue;
+      }
+      if (!scrollBetweenUnits) {
+        const Difference difference = compare(onUnits, shown, pixels);
+        EXPECT_EQ(difference.pixels, 0) << shown.name << ", " << place.place
+                                        << ", bands on whole units, first at " << difference.first;
+      }
+      // The reference as the whole-unit view shows it, one view unit to each 2 x 2 block.
+      int changed = 0;
+      for (int y = 0; y < referenceHeight; ++y)
+        for (int x = 0; x < referenceWidth; ++x)
+          changed += pixelAt(exact, referenceWidth, x, y) !=
+                             pixelAt(pixels, shown.width, shown.left() + x / 2 * shown.scale,
+                                     shown.bottom() + y / 2 * shown.scale)
+                         ? 1
+                         : 0;
+      if (!sinkBetweenUnits && !scrollBetweenUnits) {
+        EXPECT_EQ(changed, 0) << place.place;
+      }
+      std::cout << place.place << " (" << place.x << ", " << place.y << "): " << changed
+                << " pixels of the reference differ in whole units" << std::endl;
     }
-    if (sinkBetweenUnits || scrollBetweenUnits) {
-      ++placesBetweenUnits;
-    } else {
-      EXPECT_EQ(difference.pixels, 0) << place.place;
-    }
-    std::cout << place.place << " (" << place.x << ", " << place.y << "): " << difference.pixels
-              << " pixels differ";
-    if (difference.pixels > 0)
-      std::cout << ", rows " << difference.lowestRow << " to " << difference.highestRow;
-    std::cout << std::endl;
   }
-  EXPECT_GT(placesBetweenUnits, 0) << "no place tells the two ways apart";
+  EXPECT_GT(placesBetweenUnits, 0) << "no place tells the ways apart";
 }
 
 }  // namespace

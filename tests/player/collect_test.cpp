@@ -8,6 +8,7 @@
 #include "case_name.h"
 #include "game/game_state.h"
 #include "game/objects/crumb.h"
+#include "game/picture_catalogue.h"
 #include "game/player/memory.h"
 #include "play_field.h"
 #include "test_game.h"
@@ -39,8 +40,8 @@ class Collect : public ::testing::Test {
   }
 
   TestGame game;
-  SpriteSheet guySheet{1, 32, 32, 16, 16, 32};
-  SpriteSheet puffSheet{2, 16, 16, 8, 8, 8};
+  SpriteSheet guySheet = sheetOf(pictures::guy, 1);
+  SpriteSheet puffSheet = sheetOf(pictures::puff, 2);
 };
 
 struct BoxCase {

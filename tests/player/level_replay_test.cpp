@@ -11,6 +11,7 @@
 #include "level/search.h"
 #include "level/simulator.h"
 #include "level/tour.h"
+#include "level/verdict.h"
 #include "level_reference.h"
 #include "test_game.h"
 
@@ -62,7 +63,8 @@ TEST_F(ShippedWorld, OneRunCollectsEveryMemoryAndEndsOnTheLastPage) {
   level::Tour tour;
   {
     level::Simulator simulator;
-    tour = level::planTour(simulator, gameState.player);
+    const LoveBird& bird = gameState.loveBird;
+    tour = level::checkLevel(simulator, gameState.player, {bird.x, bird.y}).tour;
   }
   usePlatform(game.platform);
   ASSERT_TRUE(tour.complete) << "the search collected only " << tour.order.size();

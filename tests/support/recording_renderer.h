@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/renderer.h"
@@ -8,7 +9,7 @@
 // Records what the game draws instead of drawing it.
 class RecordingRenderer final : public Renderer {
  public:
-  enum class Kind { Frame, Parallax, BeginFrame, Push, Pop, Present };
+  enum class Kind { Frame, Parallax, Quads, BeginFrame, Push, Pop, Present };
 
   struct Call {
     Kind kind;
@@ -21,12 +22,20 @@ class RecordingRenderer final : public Renderer {
     double cameraX = 0.0;  // parallax camera, or the translation of a push
     double cameraY = 0.0;
     double factor = 0.0;
+    std::vector<TexturedQuad> quads{};  // of a batch of quads
   };
 
   void setFixedState() override { fixedStateSet = true; }
   std::uint32_t createTexture(const Image& image) override {
     textures.push_back(image);
     return static_cast<std::uint32_t>(textures.size());
+  }
+  // Replaces the recorded picture of a texture this renderer made.
+  bool updateTexture(std::uint32_t texture, const Image& image) override {
+    if (texture == 0 || texture > textures.size()) return false;
+    textures[texture - 1] = image;
+    ++updates;
+    return true;
   }
   void drawFrame(const SpriteSheet& sheet, int x, int y, int frame, bool mirrored) override {
     calls.push_back({Kind::Frame, &sheet, sheet.texture, x, y, frame, mirrored});
@@ -35,6 +44,12 @@ class RecordingRenderer final : public Renderer {
                          double factor) override {
     calls.push_back(
         {Kind::Parallax, &sheet, sheet.texture, 0, 0, 0, false, cameraX, cameraY, factor});
+  }
+  void drawQuads(std::uint32_t texture, std::span<const TexturedQuad> quads) override {
+    Call call{Kind::Quads};
+    call.texture = texture;
+    call.quads.assign(quads.begin(), quads.end());
+    calls.push_back(std::move(call));
   }
   void beginFrame() override { calls.push_back({Kind::BeginFrame}); }
   void pushTranslation(double x, double y) override {
@@ -58,5 +73,6 @@ class RecordingRenderer final : public Renderer {
 
   std::vector<Call> calls;
   std::vector<Image> textures;
+  int updates = 0;
   bool fixedStateSet = false;
 };

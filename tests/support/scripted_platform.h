@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/key_layout.h"
 #include "platform/platform.h"
@@ -31,8 +32,11 @@ class ScriptedPlatform final : public Platform {
   bool keyDown(int key) override {
     return keys.contains(key) || positions.contains(layout.position(key));
   }
-  bool mouseButtonDown(int button) override { return buttons.contains(button); }
+  bool mouseButtonDown(int button) override {
+    return buttons.contains(button) || clicked_.contains(button);
+  }
   MousePosition mousePosition() override { return mouse; }
+  double takeWheelTurn() override { return std::exchange(wheel, 0.0); }
   GamepadState gamepad() override { return pad; }
   double time() override { return clock; }
   void setTime(double seconds) override { clock = seconds; }
@@ -42,6 +46,7 @@ class ScriptedPlatform final : public Platform {
   void pollEvents() override {
     keys.insert(pendingKeys.begin(), pendingKeys.end());
     pendingKeys.clear();
+    clicked_ = std::exchange(pendingClicks, {});
     ++polls;
   }
   void swapBuffers() override {
@@ -64,8 +69,12 @@ class ScriptedPlatform final : public Platform {
   // (pollEvents, or the one in swapBuffers) makes them down.
   std::set<int> pendingKeys;
   std::set<int> buttons;
+  // Buttons pressed and let go again before the next event pass: that pass takes them in, and
+  // they count as down until the pass after it.
+  std::set<int> pendingClicks;
   MousePosition mouse;
-  GamepadState pad;  // disconnected unless a test plugs one in
+  double wheel = 0.0;  // the turn not yet taken, in notches away from the user
+  GamepadState pad;    // disconnected unless a test plugs one in
   double clock = 0.0;
   double swapSeconds = 1.0 / 60.0;
   bool open = true;
@@ -80,4 +89,5 @@ class ScriptedPlatform final : public Platform {
 
  private:
   DisplayMode mode_ = DisplayMode::Window;
+  std::set<int> clicked_;
 };

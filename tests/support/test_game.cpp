@@ -10,24 +10,9 @@
 #include "game/build_mode.h"
 #include "game/controls.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "game/world/object_file.h"
 #include "game/world/world_image.h"
-
-const std::vector<std::string>& cataloguePictures() {
-  static const std::vector<std::string> pictures = [] {
-    std::vector<std::string> list = {
-        "sprites/editor.tga",    "sprites/tapioca.tga", "sprites/crumb.tga",
-        "sprites/lovebird.tga",  "sprites/rock.tga",    "sprites/rockb.tga",
-        "sprites/block.tga",     "sprites/blockb.tga",  "sprites/blockbig.tga",
-        "sprites/blockbigb.tga", "sprites/guy.tga",     "sprites/puff.tga",
-        "sprites/space.tga",     "sprites/dunes1.tga",  "sprites/dunes2.tga",
-        "sprites/dunes3.tga",    "sprites/pressz.tga"};
-    for (int k = 0; k < 9; ++k)
-      list.push_back("sprites/spoilers/spoilers" + std::to_string(k) + ".tga");
-    return list;
-  }();
-  return pictures;
-}
 
 void writeTinyPicture(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
@@ -68,7 +53,7 @@ TestGame::TestGame() {
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a temporary folder");
   folder = pattern;
-  for (const std::string& picture : cataloguePictures()) writeTinyPicture(folder / picture);
+  for (const PictureFile& picture : pictureCatalogue) writeTinyPicture(folder / picture.file);
   // The editor's lettering, every frame solid.
   if constexpr (editorBuild)
     writeOpaquePicture(folder / font::picturePath, font::frameWidth * font::frameCount,

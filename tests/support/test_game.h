@@ -2,14 +2,10 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "recording_renderer.h"
 #include "recording_sound.h"
 #include "scripted_platform.h"
-
-// Every picture file the game loads, in the order it loads them.
-const std::vector<std::string>& cataloguePictures();
 
 // Writes a tiny valid TGA picture.
 void writeTinyPicture(const std::filesystem::path& path);

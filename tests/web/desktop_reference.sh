@@ -9,6 +9,10 @@
 #   story.png        the story's first page with its prompt, as the game shows it at 800 x 600
 #   play-N.png       the first play screen, once for each frame of the figure's resting
 #                    animation seen in 1.5 s of play
+#   slope-N.png, slope-objects
+#                    the same from a start on the slope to the east (the object file with that
+#                    start), where the figure comes to rest with two background bands sunk by
+#                    parts of a unit
 #   world.tga, objects, editor.out
 #                    what the editor saves after painting the cell under window point 500, 200
 #                    with the rock brush (key 3), and what it printed
@@ -28,6 +32,31 @@ story_showing() {
     [ "$(differing_pixels "$shot" "$E2E_TMP/page$page.png" 0)" = "0" ] && return 0
   done
   return 1
+}
+
+# 'Z' held turns each page once its prompt shows. The figure starts in the air, so holding 'Z'
+# into play makes it jump only when pressed anew.
+page_into_play() {
+  local deadline=$((SECONDS + 30))
+  xdotool keydown z
+  while story_showing; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the game was still in the story after 30 s of 'Z'"
+    sleep 0.05
+  done
+  xdotool keyup z
+}
+
+# Shots of the resting figure, a file for each new picture: PREFIX-N.png.
+resting_shots() {
+  local prefix="$1" shot sum
+  sleep 0.5
+  for shot in $(seq 1 20); do
+    screenshot "$E2E_TMP/play.png"
+    sum=$(md5sum <"$E2E_TMP/play.png" | cut -c1-32)
+    [ -e "$E2E_TMP/seen-$prefix-$sum" ] || cp "$E2E_TMP/play.png" "$out/$prefix-$shot.png"
+    touch "$E2E_TMP/seen-$prefix-$sum"
+    sleep 0.07
+  done
 }
 
 for page in 0 1 2; do
@@ -56,23 +85,26 @@ while :; do
   sleep 0.1
 done
 
-# 'Z' held turns each page once its prompt shows. The figure starts in the air, so holding 'Z'
-# into play makes it jump only when pressed anew.
-xdotool keydown z
-deadline=$((SECONDS + 30))
-while story_showing; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the game was still in the story after 30 s of 'Z'"
-  sleep 0.05
-done
-xdotool keyup z
-sleep 0.5
-for shot in $(seq 1 20); do
-  screenshot "$E2E_TMP/play.png"
-  sum=$(md5sum <"$E2E_TMP/play.png" | cut -c1-32)
-  [ -e "$E2E_TMP/seen-$sum" ] || cp "$E2E_TMP/play.png" "$out/play-$shot.png"
-  touch "$E2E_TMP/seen-$sum"
-  sleep 0.07
-done
+page_into_play
+resting_shots play
+quit_with_key Escape
+
+rm -rf "$GAME_DIR"
+prepare_game
+python3 - "$GAME_DIR/data/objects" <<'PY' || fail "cannot write the object file"
+import struct, sys
+path = sys.argv[1]
+rest = open(path, "rb").read()[16:192]
+open(path, "wb").write(struct.pack("<2d", 2300.0, 4400.0) + rest)
+PY
+cp "$GAME_DIR/data/objects" "$out/slope-objects"
+start_program vornhale
+wait_window
+wait_started
+page_into_play
+# The figure falls a little way onto the slope first.
+sleep 1
+resting_shots slope
 quit_with_key Escape
 
 # The editor: page past chapter one, choose the rock brush, paint under the mouse, save. Keys

@@ -220,11 +220,15 @@ export function desktopReference() {
         reject(new Error(`desktop_reference.sh ended with status ${status}`));
         return;
       }
-      const plays = fs.readdirSync(out).filter((name) => /^play-\d+\.png$/.test(name));
+      const shots = (prefix) => fs.readdirSync(out)
+          .filter((name) => new RegExp(`^${prefix}-\\d+\\.png$`).test(name))
+          .map((name) => path.join(out, name));
       resolve({
         folder: out,
         story: path.join(out, 'story.png'),
-        plays: plays.map((name) => path.join(out, name)),
+        plays: shots('play'),
+        slopes: shots('slope'),
+        slopeObjects: path.join(out, 'slope-objects'),
         world: path.join(out, 'world.tga'),
         objects: path.join(out, 'objects'),
       });

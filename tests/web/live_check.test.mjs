@@ -129,7 +129,7 @@ describe('the editor page\'s live check', () => {
   test('searches beside the page, whose frames keep coming, and shows each finding on the line',
        async () => {
     const page = await openEditor(session.browser, server.url);
-    await waitForStatus(page, 'all 10 memories reachable, love bird reachable');
+    await waitForStatus(page, 'can be finished: one run collects all 10 memories');
 
     // A 3 x 3 stroke of rock where the figure starts, in rows 301 to 303 of columns 49 to 51:
     // from inside the rock the figure reaches no memory.
@@ -143,12 +143,12 @@ describe('the editor page\'s live check', () => {
     await page.mouse.up();
     await page.keyboard.up('a');
     await page.keyboard.up('3');
-    await waitForStatus(page, 'memories 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 not reachable');
+    await waitForStatus(page, 'cannot be finished: the best run found collects 0 of 10 memories');
 
     // Ctrl+Z takes the stroke back, and the whole shipped world is searched again.
     const asked = (await searches(page)).length;
     await hold(page, ['Control', 'z']);
-    await waitForStatus(page, 'all 10 memories reachable, love bird reachable');
+    await waitForStatus(page, 'can be finished: one run collects all 10 memories');
     const all = await searches(page);
     assert.ok(all.length > asked, 'the undo asked for no check');
     assert.ok(all.every((search) => search.failedAt === null), JSON.stringify(all));

@@ -353,6 +353,36 @@ describe('the editor page', () => {
     assert.ok(downloaded.objects.equals(fs.readFileSync(reference.objects)));
   });
 
+  test('the play page shows the desktop game\'s frames where the background bands sink by parts ' +
+       'of a unit', async () => {
+    assert.ok(reference.slopes.length > 0, 'the desktop game showed no frame on the slope');
+    // The shipped world with the start on the slope, kept by the editor page as it was chosen.
+    const world = file('world.tga');
+    fs.copyFileSync(path.join(gameFolder, 'data/world.tga'), world);
+    const objects = file('objects');
+    fs.copyFileSync(reference.slopeObjects, objects);
+    await page.goto(new URL('editor.html', server.url).href);
+    await page.waitForFunction(() => window.vornhalePage?.ready, {timeout: 60000});
+    page.once('dialog', (dialog) => dialog.accept());
+    await page.evaluate(() => { window.beforeOpening = true; });
+    await (await page.$('#open-world')).uploadFile(world, objects);
+    await pageHolds(page, () => !window.beforeOpening && window.vornhalePage?.ready, 60,
+                    'the editor page made ready again on the opened world');
+
+    const play = await newPage(session.browser);
+    await openGame(play, server.url);
+    // Shown at two screen pixels a unit, the canvas holds the view at two pixels a unit.
+    assert.deepEqual(await play.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      return [canvas.width, canvas.height];
+    }), [800, 600]);
+    await play.keyboard.down('z');
+    await waitForView(play, file('slope.png'), (shot) => matchAny(shot, reference.slopes), 40,
+                      "a frame of the desktop game's play at rest on the slope");
+    await play.keyboard.up('z');
+    await play.close();
+  });
+
   test('runs in one page of a browser at a time, the next once the first is closed', async () => {
     const second = await newPage(session.browser);
     await second.goto(new URL('editor.html', server.url).href);

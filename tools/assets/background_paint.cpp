@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 std::uint32_t Rng::next() {
   // xorshift32: tiny, fast and the same on every machine.
@@ -191,70 +193,112 @@ double duneSurface(const std::vector<Dune>& dunes, double x, double period) {
   return best;
 }
 
+namespace {
+
+// Each dune's height at every pixel column of a picture, and which dune covers a pixel.
+class DuneCover {
+ public:
+  DuneCover(const std::vector<Dune>& dunes, int width, double period)
+      : heights_(dunes.size(), std::vector<double>(width)),
+        width_(width),
+        tiles_(period > 0 && static_cast<int>(period) == width) {
+    for (std::size_t i = 0; i < dunes.size(); ++i)
+      for (int x = 0; x < width; ++x) heights_[i][x] = heightOf(dunes[i], x + 0.5, period);
+  }
+
+  double height(int dune, int x) const { return heights_[static_cast<std::size_t>(dune)][x]; }
+
+  // The frontmost dune covering the pixel (x, y), or -1 for open sky.
+  int owner(int x, int y) const {
+    x = tiles_ ? (x % width_ + width_) % width_ : std::clamp(x, 0, width_ - 1);
+    for (int i = static_cast<int>(heights_.size()) - 1; i >= 0; --i)
+      if (y + 0.5 <= height(i, x)) return i;
+    return -1;
+  }
+
+ private:
+  std::vector<std::vector<double>> heights_;
+  int width_;
+  bool tiles_;
+};
+
+// Where a pixel of a dune lies on it.
+struct DunePixel {
+  int x;
+  int y;
+  int dune;
+  double offset;        // across from the crest, as the dune's shape measures it
+  bool lit;             // on the moonlit slope rather than the slip face
+  double depth;         // how far down towards the darkest sand, 0 to 1
+  double belowSurface;  // how far under the top of the dune
+};
+
+DunePixel locate(const DuneCover& cover, const Dune& dune, const DuneStyle& style, int x, int y,
+                 int owner, double period) {
+  const double px = x + 0.5;
+  const double py = y + 0.5;
+  const double d = wrapped(px - dune.crestX, period);
+  // The slip face lies in shadow: from the crest line, which leans a little towards it as it
+  // runs down the dune, to the foot of the face.
+  const double lean = (dune.crestY - py) * 0.35;
+  const bool lit = d < lean || d > dune.leeward + lean * 0.5 || py < dune.crestY - dune.drop * 1.2;
+  const double depth = std::clamp((dune.crestY - py) / style.depthFade, 0.0, 1.0);
+  return {x, y, owner, d, lit, depth, cover.height(owner, x) - py};
+}
+
+// The colour of a pixel on the dune's outline, or none for one inside it.
+std::optional<Rgba> outlineColour(const DuneCover& cover, const Dune& dune, const DuneStyle& style,
+                                  const DunePixel& pixel) {
+  const int x = pixel.x;
+  const int y = pixel.y;
+  const int i = pixel.dune;
+  const bool openAbove = cover.owner(x, y + 1) != i;
+  const bool openSide = cover.owner(x - 1, y) != i || cover.owner(x + 1, y) != i;
+  if (!((openAbove || openSide) && pixel.belowSurface < 2.0)) return std::nullopt;
+  const bool againstDune = cover.owner(x, y + 1) >= 0 || (openSide && cover.owner(x, y + 2) >= 0);
+  if (againstDune) {
+    // Crests stand out with a hard edge; the long aprons only with a slightly darker line.
+    const bool crest = pixel.offset > -dune.windward && pixel.offset < dune.leeward;
+    return crest ? style.edge : rampPick(style.lit, pixel.depth + 0.3, x, y);
+  }
+  if (pixel.lit) return style.rim;
+  if (style.outlined) return style.edge;
+  return std::nullopt;
+}
+
+// The colour inside a dune: the lit slope with the wind's ripples, or the slip face's shadow.
+Rgba sandColour(const DuneStyle& style, const DunePixel& pixel, double ripplePeriod) {
+  const double tau = 2.0 * std::numbers::pi;
+  const double px = pixel.x + 0.5;
+  const double belowSurface = pixel.belowSurface;
+  const int i = pixel.dune;
+  double shade = pixel.depth;
+  if (style.ripples > 0.0 && pixel.lit && belowSurface > 3.0 && belowSurface < 40.0) {
+    const double wave = belowSurface + 2.5 * std::sin(tau * 5.0 * px / ripplePeriod + i) +
+                        1.5 * std::sin(tau * 13.0 * px / ripplePeriod + 2.0 * i);
+    const double phase = wave / (7.0 + 5.0 * pixel.depth);
+    if (phase - std::floor(phase) < 0.14) shade += style.ripples * (1.0 - belowSurface / 40.0);
+  }
+  return rampPick(pixel.lit ? style.lit : style.shadow, shade, pixel.x, pixel.y);
+}
+
+}  // namespace
+
 void paintDunes(Canvas& canvas, const std::vector<Dune>& dunes, const DuneStyle& style,
                 double period) {
   const int width = canvas.width();
-  // Each dune's height at every pixel column, looked up many times below.
-  std::vector<std::vector<double>> heights(dunes.size(), std::vector<double>(width));
-  for (std::size_t i = 0; i < dunes.size(); ++i)
-    for (int x = 0; x < width; ++x) heights[i][x] = heightOf(dunes[i], x + 0.5, period);
-  const bool tiles = period > 0 && static_cast<int>(period) == width;
-  // The frontmost dune covering the pixel (x, y), or -1 for open sky.
-  const auto owner = [&](int x, int y) {
-    x = tiles ? (x % width + width) % width : std::clamp(x, 0, width - 1);
-    for (int i = static_cast<int>(dunes.size()) - 1; i >= 0; --i)
-      if (y + 0.5 <= heights[static_cast<std::size_t>(i)][x]) return i;
-    return -1;
-  };
+  const DuneCover cover(dunes, width, period);
   const double ripplePeriod = period > 0 ? period : width;
-  const double tau = 2.0 * std::numbers::pi;
   for (int x = 0; x < width; ++x) {
     const double top = duneSurface(dunes, x + 0.5, period);
     const int highest = std::min(canvas.height() - 1, static_cast<int>(std::floor(top)));
     for (int y = highest; y >= 0; --y) {
-      const int i = owner(x, y);
+      const int i = cover.owner(x, y);
       if (i < 0) continue;
       const Dune& dune = dunes[static_cast<std::size_t>(i)];
-      const double px = x + 0.5;
-      const double py = y + 0.5;
-      const double surface = heights[static_cast<std::size_t>(i)][x];
-      const double d = wrapped(px - dune.crestX, period);
-      // The slip face lies in shadow: from the crest line, which leans a little towards it as it
-      // runs down the dune, to the foot of the face.
-      const double lean = (dune.crestY - py) * 0.35;
-      const bool lit =
-          d < lean || d > dune.leeward + lean * 0.5 || py < dune.crestY - dune.drop * 1.2;
-      const double depth = std::clamp((dune.crestY - py) / style.depthFade, 0.0, 1.0);
-      const double belowSurface = surface - py;
-
-      const bool openAbove = owner(x, y + 1) != i;
-      const bool openSide = owner(x - 1, y) != i || owner(x + 1, y) != i;
-      if ((openAbove || openSide) && belowSurface < 2.0) {
-        const bool againstDune = owner(x, y + 1) >= 0 || (openSide && owner(x, y + 2) >= 0);
-        if (againstDune) {
-          // Crests stand out with a hard edge; the long aprons only with a slightly darker line.
-          const bool crest = d > -dune.windward && d < dune.leeward;
-          canvas.set(x, y, crest ? style.edge : rampPick(style.lit, depth + 0.3, x, y));
-          continue;
-        }
-        if (lit) {
-          canvas.set(x, y, style.rim);
-          continue;
-        }
-        if (style.outlined) {
-          canvas.set(x, y, style.edge);
-          continue;
-        }
-      }
-
-      double shade = depth;
-      if (style.ripples > 0.0 && lit && belowSurface > 3.0 && belowSurface < 40.0) {
-        const double wave = belowSurface + 2.5 * std::sin(tau * 5.0 * px / ripplePeriod + i) +
-                            1.5 * std::sin(tau * 13.0 * px / ripplePeriod + 2.0 * i);
-        const double phase = wave / (7.0 + 5.0 * depth);
-        if (phase - std::floor(phase) < 0.14) shade += style.ripples * (1.0 - belowSurface / 40.0);
-      }
-      canvas.set(x, y, rampPick(lit ? style.lit : style.shadow, shade, x, y));
+      const DunePixel pixel = locate(cover, dune, style, x, y, i, period);
+      const std::optional<Rgba> outline = outlineColour(cover, dune, style, pixel);
+      canvas.set(x, y, outline ? *outline : sandColour(style, pixel, ripplePeriod));
     }
   }
 }

@@ -141,8 +141,8 @@ Canvas nearDunes() {
 }  // namespace
 
 void makeBackgrounds(const std::filesystem::path& folder) {
-  nightSky().writeTga(folder / "sprites/space.tga");
-  nearDunes().writeTga(folder / "sprites/dunes1.tga");
-  middleDunes().writeTga(folder / "sprites/dunes2.tga");
-  farDunes().writeTga(folder / "sprites/dunes3.tga");
+  writeGamePicture(nightSky(), pictures::space, folder);
+  writeGamePicture(nearDunes(), pictures::dunes1, folder);
+  writeGamePicture(middleDunes(), pictures::dunes2, folder);
+  writeGamePicture(farDunes(), pictures::dunes3, folder);
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 Canvas::Canvas(int width, int height, Rgba fill)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
@@ -50,4 +51,16 @@ void Canvas::writeTga(const std::filesystem::path& path) const {
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeGamePicture(const Canvas& picture, const PictureFile& entry,
+                      const std::filesystem::path& gameFolder) {
+  if (picture.width() != entry.frameWidth * entry.frameCount ||
+      picture.height() != entry.frameHeight)
+    throw std::runtime_error(
+        std::string(entry.file) + " is drawn " + std::to_string(picture.width()) + " x " +
+        std::to_string(picture.height()) + ", not the catalogue's " +
+        std::to_string(entry.frameCount) + " frames of " + std::to_string(entry.frameWidth) +
+        " x " + std::to_string(entry.frameHeight));
+  picture.writeTga(gameFolder / entry.file);
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "game/picture_catalogue.h"
+
 struct Rgba {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
@@ -33,3 +35,8 @@ class Canvas {
   int height_;
   std::vector<Rgba> pixels_;
 };
+
+// Writes one of the game's pictures into the game folder, where the game loads it. Throws when the
+// picture is not the size of the catalogue's frames side by side, which the game would cut wrongly.
+void writeGamePicture(const Canvas& picture, const PictureFile& entry,
+                      const std::filesystem::path& gameFolder);

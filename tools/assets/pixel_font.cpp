@@ -145,50 +145,80 @@ int textWidth(std::string_view text, int scale) {
   return text.empty() ? 0 : (width - 1) * scale;
 }
 
-void drawText(Canvas& canvas, int x, int baseline, std::string_view text, const TextStyle& style) {
-  const int scale = std::max(1, style.scale);
-  // The ink first goes into a mask with a one-pixel margin, so the outline can ring it.
-  const int width = textWidth(text, scale) + 2;
-  const int height = glyphRows * scale + 2;
-  std::vector<bool> ink(static_cast<std::size_t>(width) * height, false);
-  const auto at = [&](int mx, int my) { return static_cast<std::size_t>(my) * width + mx; };
+namespace {
+
+// The ink of a line of text, with a one-pixel margin all round so that an outline can ring it.
+// Row 0 is the lowest: the bottom descender row.
+class InkMask {
+ public:
+  InkMask(int width, int height)
+      : width_(width), height_(height), ink_(static_cast<std::size_t>(width) * height, false) {}
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool at(int mx, int my) const { return ink_[index(mx, my)]; }
+  void set(int mx, int my) { ink_[index(mx, my)] = true; }
+  // Whether an ink pixel lies next to (mx, my), across or diagonally.
+  bool touched(int mx, int my) const {
+    bool touches = false;
+    for (int dy = -1; dy <= 1 && !touches; ++dy)
+      for (int dx = -1; dx <= 1 && !touches; ++dx) {
+        const int nx = mx + dx;
+        const int ny = my + dy;
+        touches = nx >= 0 && ny >= 0 && nx < width_ && ny < height_ && at(nx, ny);
+      }
+    return touches;
+  }
+
+ private:
+  std::size_t index(int mx, int my) const { return static_cast<std::size_t>(my) * width_ + mx; }
+
+  int width_;
+  int height_;
+  std::vector<bool> ink_;
+};
+
+// Inks one glyph with its left edge at mask column `pen`.
+void inkGlyph(InkMask& mask, const Glyph& glyph, int pen, int scale) {
+  for (int r = 0; r < glyphRows; ++r) {
+    const std::string_view row = glyph.rows[static_cast<std::size_t>(r)];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (row[c] != '#') continue;
+      const int my = 1 + (glyphRows - 1 - r) * scale;
+      const int mx = pen + static_cast<int>(c) * scale;
+      for (int sy = 0; sy < scale; ++sy)
+        for (int sx = 0; sx < scale; ++sx) mask.set(mx + sx, my + sy);
+    }
+  }
+}
+
+InkMask inkText(std::string_view text, int scale) {
+  InkMask mask(textWidth(text, scale) + 2, glyphRows * scale + 2);
   int pen = 1;
   for (const char letter : text) {
-    const Glyph* found = letter == ' ' ? nullptr : findGlyph(letter);
-    const Glyph& glyph = found ? *found : unknownGlyph;
     if (letter != ' ') {
-      for (int r = 0; r < glyphRows; ++r) {
-        const std::string_view row = glyph.rows[static_cast<std::size_t>(r)];
-        for (std::size_t c = 0; c < row.size(); ++c) {
-          if (row[c] != '#') continue;
-          // Mask row 0 is the lowest: the bottom descender row.
-          const int my = 1 + (glyphRows - 1 - r) * scale;
-          const int mx = pen + static_cast<int>(c) * scale;
-          for (int sy = 0; sy < scale; ++sy)
-            for (int sx = 0; sx < scale; ++sx) ink[at(mx + sx, my + sy)] = true;
-        }
-      }
+      const Glyph* found = findGlyph(letter);
+      inkGlyph(mask, found ? *found : unknownGlyph, pen, scale);
     }
     pen += advance(letter) * scale;
   }
+  return mask;
+}
+
+}  // namespace
+
+void drawText(Canvas& canvas, int x, int baseline, std::string_view text, const TextStyle& style) {
+  const int scale = std::max(1, style.scale);
+  const InkMask mask = inkText(text, scale);
   // Mask row 1 + 2 * scale is the foot of the capitals.
   const int left = x - 1;
   const int bottom = baseline - 1 - (glyphRows - 1 - baselineRow) * scale;
-  if (style.outlined) {
-    for (int my = 0; my < height; ++my)
-      for (int mx = 0; mx < width; ++mx) {
-        if (ink[at(mx, my)]) continue;
-        bool touches = false;
-        for (int dy = -1; dy <= 1 && !touches; ++dy)
-          for (int dx = -1; dx <= 1 && !touches; ++dx) {
-            const int nx = mx + dx;
-            const int ny = my + dy;
-            touches = nx >= 0 && ny >= 0 && nx < width && ny < height && ink[at(nx, ny)];
-          }
-        if (touches) canvas.set(left + mx, bottom + my, style.outline);
-      }
-  }
-  for (int my = 0; my < height; ++my)
-    for (int mx = 0; mx < width; ++mx)
-      if (ink[at(mx, my)]) canvas.set(left + mx, bottom + my, style.ink);
+  if (style.outlined)
+    for (int my = 0; my < mask.height(); ++my)
+      for (int mx = 0; mx < mask.width(); ++mx)
+        if (!mask.at(mx, my) && mask.touched(mx, my))
+          canvas.set(left + mx, bottom + my, style.outline);
+  for (int my = 0; my < mask.height(); ++my)
+    for (int mx = 0; mx < mask.width(); ++mx)
+      if (mask.at(mx, my)) canvas.set(left + mx, bottom + my, style.ink);
 }

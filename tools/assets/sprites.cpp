@@ -190,9 +190,8 @@ Point footAt(double phase, double hipX, double stride, double lift, double stanc
   return {hipX + stride - 2 * stride * s, lift * std::sin(pi * s)};
 }
 
-std::vector<Pose> wandererPoses() {
-  std::vector<Pose> poses;
-  // Standing, breathing, the scarf stirring.
+// Standing, breathing, the scarf stirring.
+void addStandingPoses(std::vector<Pose>& poses) {
   constexpr std::array<double, 6> breath{0, 0, 1, 1, 1, 0};
   for (int f = 0; f < 6; ++f) {
     Pose p;
@@ -202,7 +201,10 @@ std::vector<Pose> wandererPoses() {
     p.scarfRipple = 0.35;
     poses.push_back(p);
   }
-  // Walking: contacts at the first and fifth frame.
+}
+
+// Walking: contacts at the first and fifth frame.
+void addWalkingPoses(std::vector<Pose>& poses) {
   constexpr std::array<double, 8> walkBob{0, -1, 0, 0, 0, -1, 0, 0};
   for (int f = 0; f < 8; ++f) {
     const double t = f / 8.0;
@@ -220,7 +222,10 @@ std::vector<Pose> wandererPoses() {
     p.scarfRipple = 0.6;
     poses.push_back(p);
   }
-  // Running: leaning in, long strides, the scarf streaming.
+}
+
+// Running: leaning in, long strides, the scarf streaming.
+void addRunningPoses(std::vector<Pose>& poses) {
   constexpr std::array<double, 8> runBob{0, -1, 0, 1, 0, -1, 0, 1};
   for (int f = 0; f < 8; ++f) {
     const double t = f / 8.0;
@@ -240,7 +245,10 @@ std::vector<Pose> wandererPoses() {
     p.scarfLength = 7;
     poses.push_back(p);
   }
-  // Rising: knees drawn up, one arm reaching, the scarf trailing below.
+}
+
+// Rising: knees drawn up, one arm reaching, the scarf trailing below.
+void addRisingPoses(std::vector<Pose>& poses) {
   for (int f = 0; f < 3; ++f) {
     Pose p;
     p.hipY = 8;
@@ -255,7 +263,10 @@ std::vector<Pose> wandererPoses() {
     p.scarfRipple = 0.8;
     poses.push_back(p);
   }
-  // Falling: from the top of the jump into a flutter that loops over the last three frames.
+}
+
+// Falling: from the top of the jump into a flutter that loops over the last three frames.
+void addFallingPoses(std::vector<Pose>& poses) {
   for (int f = 0; f < 7; ++f) {
     const double k = std::min(f, 4) / 4.0;  // how far the fall has developed
     Pose p;
@@ -272,6 +283,16 @@ std::vector<Pose> wandererPoses() {
     p.scarfRipple = 0.7 + k * 0.3;
     poses.push_back(p);
   }
+}
+
+// The sheet's poses in frame order.
+std::vector<Pose> wandererPoses() {
+  std::vector<Pose> poses;
+  addStandingPoses(poses);
+  addWalkingPoses(poses);
+  addRunningPoses(poses);
+  addRisingPoses(poses);
+  addFallingPoses(poses);
   return poses;
 }
 
@@ -489,10 +510,10 @@ Canvas brightMemory() {
 }
 
 void makeCharacterSprites(const std::filesystem::path& folder) {
-  makeWanderer().writeTga(folder / "sprites/guy.tga");
-  makePuff().writeTga(folder / "sprites/puff.tga");
-  makeMemory().writeTga(folder / "sprites/tapioca.tga");
-  makeCrumb().writeTga(folder / "sprites/crumb.tga");
-  makeLoveBird().writeTga(folder / "sprites/lovebird.tga");
-  makeEditorMarker().writeTga(folder / "sprites/editor.tga");
+  writeGamePicture(makeWanderer(), pictures::guy, folder);
+  writeGamePicture(makePuff(), pictures::puff, folder);
+  writeGamePicture(makeMemory(), pictures::tapioca, folder);
+  writeGamePicture(makeCrumb(), pictures::crumb, folder);
+  writeGamePicture(makeLoveBird(), pictures::loveBird, folder);
+  writeGamePicture(makeEditorMarker(), pictures::editor, folder);
 }

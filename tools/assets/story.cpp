@@ -456,8 +456,8 @@ Canvas continuePrompt() {
 }  // namespace
 
 void makeStory(const std::filesystem::path& folder) {
-  continuePrompt().writeTga(folder / "sprites/pressz.tga");
-  const std::array<Page, 9> pages = {{
+  writeGamePicture(continuePrompt(), pictures::pressz, folder);
+  const std::array<Page, pictures::storyPages.size()> pages = {{
       {wakingScene,
        {"Out of the dark, under a sky full of stars,", "a small one wakes upon the ridge."}},
       {skyScene, {"It has no name and no road behind it.", "It remembers nothing at all."}},
@@ -476,6 +476,5 @@ void makeStory(const std::filesystem::path& folder) {
       {farewellScene, {"Remembered at last, it can let go.", "Farewell, little wanderer."}},
   }};
   for (std::size_t k = 0; k < pages.size(); ++k)
-    drawPage(pages[k], k + 1 == pages.size())
-        .writeTga(folder / "sprites/spoilers" / ("spoilers" + std::to_string(k) + ".tga"));
+    writeGamePicture(drawPage(pages[k], k + 1 == pages.size()), pictures::storyPages[k], folder);
 }

@@ -238,11 +238,13 @@ void drawMemoryOrb(Canvas& canvas, int cx, int cy, int halo) {
   fillDisc(canvas, cx - 0.6, cy + 0.6, 1.0, pal::gold4);
 }
 
-void drawHouse(Canvas& canvas, int x, int y, const HouseLook& look) {
+namespace {
+
+// Clay walls with softened top corners, a darker ledge under the roof and the shade of the
+// ground creeping up the foot of the wall.
+void paintHouseWalls(Canvas& canvas, int x, int y, const HouseLook& look) {
   const int w = houseWidth;
   const int h = houseHeight;
-  // Clay walls with softened top corners, a darker ledge under the roof and the shade of the
-  // ground creeping up the foot of the wall.
   for (int dy = 0; dy < h; ++dy)
     for (int dx = 0; dx < w; ++dx) {
       const bool corner =
@@ -262,22 +264,29 @@ void drawHouse(Canvas& canvas, int x, int y, const HouseLook& look) {
       }
       canvas.set(x + dx, y + dy, colour);
     }
-  // Roof beams poking out under the ledge.
+}
+
+// Roof beams poking out under the ledge, and a few cracks and pits in the clay.
+void weatherHouseWalls(Canvas& canvas, int x, int y, const HouseLook& look) {
+  const int w = houseWidth;
+  const int h = houseHeight;
   for (int bx = 8; bx < w - 6; bx += 14) {
     canvas.fillRect(x + bx, y + h - 8, 4, 3, look.outline);
     canvas.set(x + bx + 1, y + h - 7, look.wallShade);
   }
-  // A few cracks and pits in the clay.
   Rng rng(5);
   for (int i = 0; i < 40; ++i) {
     const int px = x + rng.range(3, w - 4);
     const int py = y + rng.range(3, h - 12);
     canvas.set(px, py, look.wallShade);
   }
-  // Light from the window and the door spills on the wall.
+}
+
+// Light from the window and the door spills on the wall.
+void spillHouseLight(Canvas& canvas, int x, int y, const HouseLook& look) {
   const auto spill = [&](int cx, int cy, double reach) {
-    for (int dy = 1; dy < h - 6; ++dy)
-      for (int dx = 1; dx < w - 1; ++dx) {
+    for (int dy = 1; dy < houseHeight - 6; ++dy)
+      for (int dx = 1; dx < houseWidth - 1; ++dx) {
         const double d = std::hypot(x + dx - cx, y + dy - cy);
         if (d < reach && ditherOn(x + dx, y + dy, 0.55 * (1.0 - d / reach)))
           canvas.set(x + dx, y + dy, look.windowGlow);
@@ -285,7 +294,10 @@ void drawHouse(Canvas& canvas, int x, int y, const HouseLook& look) {
   };
   spill(x + houseSillX + 9, y + houseSillY + 9, 22.0);
   spill(x + houseDoorX + houseDoorWidth / 2, y + houseDoorHeight / 2, 26.0);
-  // The window: a warm square with a cross of wood and a sill.
+}
+
+// The window: a warm square with a cross of wood and a sill.
+void drawHouseWindow(Canvas& canvas, int x, int y, const HouseLook& look) {
   const int wx = x + houseSillX;
   const int wy = y + houseSillY;
   canvas.fillRect(wx - 1, wy, 20, 19, look.outline);
@@ -294,7 +306,10 @@ void drawHouse(Canvas& canvas, int x, int y, const HouseLook& look) {
   canvas.fillRect(wx + 1, wy + 9, 16, 2, look.outline);
   canvas.fillRect(wx - 3, wy - 1, 24, 2, look.outline);
   canvas.fillRect(wx - 2, wy, 22, 1, look.wallLight);
-  // The door: an arched opening full of light.
+}
+
+// The door: an arched opening full of light.
+void drawHouseDoor(Canvas& canvas, int x, int y, const HouseLook& look) {
   const int dx0 = x + houseDoorX;
   for (int dy = 0; dy < houseDoorHeight + 2; ++dy)
     for (int dx = -1; dx <= houseDoorWidth; ++dx) {
@@ -307,4 +322,14 @@ void drawHouse(Canvas& canvas, int x, int y, const HouseLook& look) {
           (fromTop <= 0 || fromTop * fromTop + fromMid * fromMid <= (r - 1.5) * (r - 1.5));
       canvas.set(dx0 + dx, y + dy, inner ? look.windowLight : look.outline);
     }
+}
+
+}  // namespace
+
+void drawHouse(Canvas& canvas, int x, int y, const HouseLook& look) {
+  paintHouseWalls(canvas, x, y, look);
+  weatherHouseWalls(canvas, x, y, look);
+  spillHouseLight(canvas, x, y, look);
+  drawHouseWindow(canvas, x, y, look);
+  drawHouseDoor(canvas, x, y, look);
 }

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <string>
 
 #include "assets.h"
 #include "canvas.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr int pieceSize = 16;
-constexpr int frameCount = 16;
 
 // Quarter index: bit 0 set for the right quarters, bit 1 set for the lower quarters, so the
 // horizontal neighbour of quarter q is q ^ 1, the vertical one q ^ 2 and the diagonal one q ^ 3.
@@ -148,7 +146,7 @@ int bigBlockFill(int wx, int wy) {
 }
 
 struct TerrainKind {
-  const char* file = nullptr;
+  const PictureFile* picture = nullptr;
   std::array<Rgba, 5> ramp;
   int (*fill)(int, int) = nullptr;
   double outerRadius = 0.0;
@@ -204,7 +202,7 @@ Rgba shadeBackground(const TerrainKind& kind, int wx, int wy, const EdgeSample& 
 }
 
 Canvas makeSheet(const TerrainKind& kind) {
-  Canvas sheet(pieceSize * frameCount, pieceSize);
+  Canvas sheet(pieceSize * kind.picture->frameCount, pieceSize);
   for (std::size_t frame = 0; frame < pieces.size(); ++frame)
     for (int y = 0; y < pieceSize; ++y)
       for (int x = 0; x < pieceSize; ++x) {
@@ -224,13 +222,12 @@ Canvas makeSheet(const TerrainKind& kind) {
 
 void makeTerrain(const std::filesystem::path& folder) {
   const std::array<TerrainKind, 6> kinds{{
-      {"rock", palette::rock, rockFill, 6.5, 2, true, false},
-      {"rockb", palette::rock, rockFill, 6.5, 2, false, true},
-      {"block", palette::teal, blockFill, 2.5, 0, false, false},
-      {"blockb", palette::teal, blockFill, 2.5, 0, false, true},
-      {"blockbig", palette::jade, bigBlockFill, 3.5, 0, false, false},
-      {"blockbigb", palette::jade, bigBlockFill, 3.5, 0, false, true},
+      {&pictures::rock, palette::rock, rockFill, 6.5, 2, true, false},
+      {&pictures::rockb, palette::rock, rockFill, 6.5, 2, false, true},
+      {&pictures::block, palette::teal, blockFill, 2.5, 0, false, false},
+      {&pictures::blockb, palette::teal, blockFill, 2.5, 0, false, true},
+      {&pictures::blockbig, palette::jade, bigBlockFill, 3.5, 0, false, false},
+      {&pictures::blockbigb, palette::jade, bigBlockFill, 3.5, 0, false, true},
   }};
-  for (const TerrainKind& kind : kinds)
-    makeSheet(kind).writeTga(folder / "sprites" / (std::string(kind.file) + ".tga"));
+  for (const TerrainKind& kind : kinds) writeGamePicture(makeSheet(kind), *kind.picture, folder);
 }

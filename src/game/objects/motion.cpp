@@ -69,6 +69,130 @@ double cellEdge(int index) {
   return static_cast<double>(tileSize) * static_cast<double>(index);
 }
 
+// Where one axis of a move ends: the position, and the cell index that stopped the box, if any.
+struct AxisMove {
+  double position = 0.0;
+  bool stopped = false;
+  int stopIndex = 0;
+};
+
+// Moves a box along one axis by `speed`, through the lines of cells across the axis, where
+// `blocked(index)` says whether a line holds a solid cell the box would touch. The box reaches
+// `below` under its position and `above` over it. Stopped going left or down, the box sits right
+// against the line that stopped it; going right or up, it keeps `gap` from it.
+template <typename Blocked>
+AxisMove sweepAxis(double position, double speed, double below, double above,
+                   const Blocked& blocked) {
+  const double next = position + speed;
+  if (speed < 0.0) {
+    const int edge = cellIndex(next - below);
+    const int met =
+        sweeps(speed) ? firstBlockedBetween(cellIndex(position - below), edge, blocked) : edge;
+    if (met != edge || blocked(edge)) return {cellEdge(met) + tileSize + below, true, met};
+    return {next, false, 0};
+  }
+  if (speed > 0.0) {
+    const int edge = cellIndex(next + above);
+    const int met =
+        sweeps(speed) ? firstBlockedBetween(cellIndex(position + above), edge, blocked) : edge;
+    if (met != edge || blocked(edge)) return {cellEdge(met) - above - gap, true, met};
+    return {next, false, 0};
+  }
+  return {position, false, 0};
+}
+
+// Where a move up or down left an object: whether it came down onto a floor, the row of that
+// floor, and the first column under its box.
+struct Landing {
+  bool landed = false;
+  int floorRow = 0;
+  int firstColumn = 0;
+};
+
+// Weight and lift, the ground's grip and the air's drag, on the speed.
+void applyForces(GameObject& object) {
+  const double gravity = gameState.gravity;
+  const double mass = object.mass;
+  const double size = object.size;
+  object.vy += (gravity * mass * weightFactor) / mass;
+  object.vy += gravity * (gameState.airDensity * size * size * size) / mass;
+  if (object.onGround) {
+    const double grip = object.friction * gameState.groundGrip * mass;
+    const double k = grip < 1.0 ? grip : 1.0;
+    object.vx -= object.vx * k / mass;
+  }
+  const double drag = gameState.airDrag * size * size / mass;
+  object.vx -= object.vx * drag;
+  object.vy -= object.vy * drag;
+}
+
+// The move across, stopped at a wall, which takes a tenth off the speed.
+void moveAcross(GameObject& object) {
+  const int bottom = cellIndex(object.y - object.extentDown);
+  const int top = cellIndex(object.y + object.extentUp);
+  const AxisMove across = sweepAxis(object.x, object.vx, object.extentLeft, object.extentRight,
+                                    [&](int column) { return columnBlocked(column, bottom, top); });
+  object.x = across.position;
+  if (across.stopped) object.vx *= wallFactor;
+}
+
+// The move up or down, stopped under a ceiling, which takes a tenth off the speed, or on a floor,
+// where the object lands. A move down that meets no floor leaves the ground.
+Landing moveUpOrDown(GameObject& object) {
+  const int left = cellIndex(object.x - object.extentLeft);
+  const int right = cellIndex(object.x + object.extentRight);
+  const AxisMove upOrDown = sweepAxis(object.y, object.vy, object.extentDown, object.extentUp,
+                                      [&](int row) { return rowBlocked(row, left, right); });
+  object.y = upOrDown.position;
+  if (object.vy < 0.0) {
+    if (upOrDown.stopped) return {true, upOrDown.stopIndex, left};
+    object.onGround = false;
+  } else if (upOrDown.stopped) {
+    object.vy *= wallFactor;
+  }
+  return {false, 0, left};
+}
+
+// Throws a puff from just above the bottom of the box.
+void throwPuff(GameObject& object, double vx, double vy) {
+  object.addChild(std::make_unique<Puff>(object.x, object.y - object.extentDown + puffHeight, vx,
+                                         vy, object.effectSheet));
+}
+
+// On a floor: a fall's sound and puffs, unless the object stood there already; then it stands.
+void land(GameObject& object) {
+  // Standing objects meet the floor every step, and effects never raise effects of their own.
+  if (!object.onGround && object.effectSheet != object.sheet) {
+    if (object.vy <= hardLanding) {
+      playSound(gameState.stepSound);
+      throwPuff(object, 1.25, 0.0);
+      throwPuff(object, -1.25, 0.0);
+      throwPuff(object, 0.5, 0.5);
+      throwPuff(object, -0.5, 0.5);
+    }
+    playSound(gameState.step3Sound);
+    if (object.vy >= softLanding) {
+      throwPuff(object, 0.0, 0.0);
+    } else {
+      throwPuff(object, 0.75, 0.0);
+      throwPuff(object, -0.75, 0.0);
+    }
+  }
+  object.vy = 0.0;
+  object.onGround = true;
+}
+
+// Faces the way the object moves, with a puff behind it when it turns.
+void turnToSpeed(GameObject& object) {
+  if (object.vx > 0.0 && !object.facingRight) {
+    throwPuff(object, -turnPuffSpeed, 0.0);
+    object.facingRight = true;
+  } else if (object.vx < 0.0 && object.facingRight) {
+    throwPuff(object, turnPuffSpeed, 0.0);
+    object.facingRight = false;
+  }
+}
+
 }  // namespace
 
 GameObject::RestInputs GameObject::restInputs() const {
@@ -116,126 +240,21 @@ void GameObject::move() {
   rest_.known = false;
   const std::size_t childCount = children.size();
 
-  const double gravity = gameState.gravity;
-  vy += (gravity * mass * weightFactor) / mass;
-  vy += gravity * (gameState.airDensity * size * size * size) / mass;
-  if (onGround) {
-    const double grip = friction * gameState.groundGrip * mass;
-    const double k = grip < 1.0 ? grip : 1.0;
-    vx -= vx * k / mass;
-  }
-  const double drag = gameState.airDrag * size * size / mass;
-  vx -= vx * drag;
-  vy -= vy * drag;
+  applyForces(*this);
+  moveAcross(*this);
+  const Landing landing = moveUpOrDown(*this);
+  if (landing.landed) land(*this);
+  turnToSpeed(*this);
 
-  {
-    const double nextX = x + vx;
-    const int bottom = cellIndex(y - extentDown);
-    const int top = cellIndex(y + extentUp);
-    const auto blockedColumn = [&](int column) { return columnBlocked(column, bottom, top); };
-    if (vx < 0.0) {
-      const int left = cellIndex(nextX - extentLeft);
-      const int met =
-          sweeps(vx) ? firstBlockedBetween(cellIndex(x - extentLeft), left, blockedColumn) : left;
-      if (met != left || blockedColumn(left)) {
-        x = cellEdge(met) + tileSize + extentLeft;
-        vx *= wallFactor;
-      } else {
-        x = nextX;
-      }
-    }
-    if (vx > 0.0) {
-      const int right = cellIndex(nextX + extentRight);
-      const int met = sweeps(vx)
-                          ? firstBlockedBetween(cellIndex(x + extentRight), right, blockedColumn)
-                          : right;
-      if (met != right || blockedColumn(right)) {
-        x = cellEdge(met) - extentRight - gap;
-        vx *= wallFactor;
-      } else {
-        x = nextX;
-      }
-    }
-  }
-
-  bool landed = false;
-  int left = 0;
-  int right = 0;
-  int floorRow = 0;  // the row landed on
-  {
-    const double nextY = y + vy;
-    left = cellIndex(x - extentLeft);
-    right = cellIndex(x + extentRight);
-    const auto blockedRow = [&](int row) { return rowBlocked(row, left, right); };
-    if (vy < 0.0) {
-      const int bottom = cellIndex(nextY - extentDown);
-      const int met =
-          sweeps(vy) ? firstBlockedBetween(cellIndex(y - extentDown), bottom, blockedRow) : bottom;
-      if (met != bottom || blockedRow(bottom)) {
-        floorRow = met;
-        y = cellEdge(floorRow) + tileSize + extentDown;
-        landed = true;
-      } else {
-        y = nextY;
-        onGround = false;
-      }
-    }
-    if (vy > 0.0) {
-      const int top = cellIndex(nextY + extentUp);
-      const int met =
-          sweeps(vy) ? firstBlockedBetween(cellIndex(y + extentUp), top, blockedRow) : top;
-      if (met != top || blockedRow(top)) {
-        y = cellEdge(met) - extentUp - gap;
-        vy *= wallFactor;
-      } else {
-        y = nextY;
-      }
-    }
-  }
-
-  const double puffY = y - extentDown + puffHeight;
-  const auto throwPuff = [&](double puffVx, double puffVy) {
-    addChild(std::make_unique<Puff>(x, puffY, puffVx, puffVy, effectSheet));
-  };
-
-  if (landed) {
-    // Standing objects meet the floor every step, and effects never raise effects of their own.
-    if (!onGround && effectSheet != sheet) {
-      if (vy <= hardLanding) {
-        playSound(gameState.stepSound);
-        throwPuff(1.25, 0.0);
-        throwPuff(-1.25, 0.0);
-        throwPuff(0.5, 0.5);
-        throwPuff(-0.5, 0.5);
-      }
-      playSound(gameState.step3Sound);
-      if (vy >= softLanding) {
-        throwPuff(0.0, 0.0);
-      } else {
-        throwPuff(0.75, 0.0);
-        throwPuff(-0.75, 0.0);
-      }
-    }
-    vy = 0.0;
-    onGround = true;
-  }
-
-  if (vx > 0.0 && !facingRight) {
-    throwPuff(-turnPuffSpeed, 0.0);
-    facingRight = true;
-  } else if (vx < 0.0 && facingRight) {
-    throwPuff(turnPuffSpeed, 0.0);
-    facingRight = false;
-  }
-
+  // A step that changed nothing is remembered, with the cell the object stands on.
   const bool unchanged =
-      still && landed && onGround && zeroBits(vx) && zeroBits(vy) &&
+      still && landing.landed && onGround && zeroBits(vx) && zeroBits(vy) &&
       std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(inputs[0]) &&
       std::bit_cast<std::uint64_t>(y) == std::bit_cast<std::uint64_t>(inputs[1]) &&
       children.size() == childCount;
   if (unchanged) {
-    int floorColumn = left;
-    while (!tileSolidIn(gameState.tileMap, floorRow, floorColumn)) ++floorColumn;
-    rest_ = Rest{inputs, floorRow, floorColumn, true};
+    int floorColumn = landing.firstColumn;
+    while (!tileSolidIn(gameState.tileMap, landing.floorRow, floorColumn)) ++floorColumn;
+    rest_ = Rest{inputs, landing.floorRow, floorColumn, true};
   }
 }

@@ -1,11 +1,12 @@
 #include "game/player/story.h"
 
-#include <string>
+#include <cstddef>
 
 #include "game/build_mode.h"
 #include "game/controls.h"
 #include "game/display.h"
 #include "game/game_state.h"
+#include "game/picture_catalogue.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,9 +16,8 @@ constexpr int lastPage = 8;
 }  // namespace
 
 Story::Story(const SpriteSheet* promptSheet) {
-  for (int k = 0; k < 9; ++k)
-    pictures[k] =
-        loadSheet("sprites/spoilers/spoilers" + std::to_string(k) + ".tga", 512, 512, 0, 0, 1);
+  for (std::size_t k = 0; k < pictures.size(); ++k)
+    pictures[k] = loadSheet(pictures::storyPages[k]);
   mass = size = friction = 1.0;
   effectSheet = promptSheet;
   facingRight = true;

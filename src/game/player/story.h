@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/objects/game_object.h"
+#include "game/picture_catalogue.h"
 #include "platform/sprite_sheet.h"
 
 // The story told in nine full-screen pictures, three chapters of three, paged with 'Z'. The page
@@ -15,6 +16,6 @@ class Story : public GameObject {
   void draw(double time) override;
   void think() override;
 
-  std::array<SpriteSheet, 9> pictures{};
+  std::array<SpriteSheet, pictures::storyPages.size()> pictures{};
   double pageTimer = 0.0;
 };

@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t valueCount = 24;
 constexpr std::size_t valueSize = 8;
 constexpr std::size_t fileSize = valueCount * valueSize;
+static_assert(fileSize == objectFileSize && std::tuple_size_v<ObjectValues> == valueCount);
 
 static_assert(sizeof(double) == valueSize && std::numeric_limits<double>::is_iec559);
 
@@ -60,6 +61,13 @@ void loadObjects(double& startX, double& startY, const std::string& path) {
   const auto targets = fileTargets(startX, startY);
   for (std::size_t k = 0; k < present; ++k)
     *targets[k] = decodeValue(file.bytes.data() + k * valueSize);
+}
+
+std::optional<ObjectValues> objectValues(std::span<const std::uint8_t> file) {
+  if (file.size() != fileSize) return std::nullopt;
+  ObjectValues values{};
+  for (std::size_t k = 0; k < valueCount; ++k) values[k] = decodeValue(&file[k * valueSize]);
+  return values;
 }
 
 std::vector<std::uint8_t> objectFileBytes(double playerX, double playerY) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "game/display.h"
@@ -55,17 +56,17 @@ constexpr std::array<std::array<int, 2>, 16> pieceFrames{{
     {0, -1},   // all four
 }};
 
-// Draws the pieces of one level at the vertex (16 column, 16 row).
-void drawVertexLevel(const std::array<std::int32_t, 4>& corners, int level, int pieceX,
-                     int pieceY) {
+// The pieces of one level at the vertex (16 column, 16 row).
+template <typename Visit>
+void visitVertexLevel(const std::array<std::int32_t, 4>& corners, std::int32_t level, int pieceX,
+                      int pieceY, Visit& visit) {
   bool touched = false;
   for (const std::int32_t value : corners) touched = touched || value == level;
   if (!touched) return;
   int filled = 0;
   for (const std::int32_t value : corners) filled = filled * 2 + (value >= level ? 1 : 0);
-  const SpriteSheet& sheet = terrainSheet(level);
   for (const int frame : pieceFrames[static_cast<std::size_t>(filled)])
-    if (frame >= 0) drawFrame(sheet, pieceX, pieceY, frame, false);
+    if (frame >= 0) visit(TerrainPiece{level, frame, pieceX, pieceY});
 }
 
 // The piece around a vertex spans 8 pixels to each side; a vertex whose piece cannot be placed
@@ -109,24 +110,39 @@ void worldTick() {
   for (Memory& memory : gameState.memories) memory.update();
 }
 
-void drawWorld(int centreRow, int centreColumn, double time) {
-  for (Memory& memory : gameState.memories) memory.draw(time);
-  gameState.loveBird.draw(time);
-
-  // 64-bit vertex numbers, so a camera at the far end of the int range cannot overflow.
-  for (std::int64_t column = std::int64_t{centreColumn} - vertexReachBefore;
-       column <= std::int64_t{centreColumn} + vertexReachAfter; ++column) {
+template <typename Visit>
+void visitTerrain(std::int64_t firstRow, std::int64_t lastRow, std::int64_t firstColumn,
+                  std::int64_t lastColumn, Visit visit) {
+  for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
     if (!pieceFits(column)) continue;
     const int pieceX = static_cast<int>(column * tileSize - 8);
-    for (std::int64_t row = std::int64_t{centreRow} - vertexReachBefore;
-         row <= std::int64_t{centreRow} + vertexReachAfter; ++row) {
+    for (std::int64_t row = firstRow; row <= lastRow; ++row) {
       if (!pieceFits(row)) continue;
       const int pieceY = static_cast<int>(row * tileSize - 8);
       const std::array<std::int32_t, 4> corners{
           cornerValue(row, column - 1), cornerValue(row, column), cornerValue(row - 1, column - 1),
           cornerValue(row - 1, column)};
-      for (int level = Rock; level >= BlockB; --level)
-        drawVertexLevel(corners, level, pieceX, pieceY);
+      for (std::int32_t level = Rock; level >= BlockB; --level)
+        visitVertexLevel(corners, level, pieceX, pieceY, visit);
     }
   }
+}
+
+void forEachTerrainPiece(std::int64_t firstRow, std::int64_t lastRow, std::int64_t firstColumn,
+                         std::int64_t lastColumn,
+                         const std::function<void(const TerrainPiece&)>& visit) {
+  visitTerrain(firstRow, lastRow, firstColumn, lastColumn, visit);
+}
+
+void drawWorld(int centreRow, int centreColumn, double time) {
+  for (Memory& memory : gameState.memories) memory.draw(time);
+  gameState.loveBird.draw(time);
+
+  // 64-bit vertex numbers, so a camera at the far end of the int range cannot overflow.
+  visitTerrain(std::int64_t{centreRow} - vertexReachBefore,
+               std::int64_t{centreRow} + vertexReachAfter,
+               std::int64_t{centreColumn} - vertexReachBefore,
+               std::int64_t{centreColumn} + vertexReachAfter, [](const TerrainPiece& piece) {
+                 drawFrame(terrainSheet(piece.code), piece.x, piece.y, piece.frame, false);
+               });
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/conversions.h"
@@ -47,6 +48,25 @@ const SpriteSheet& terrainSheet(int code);
 
 // One step of play in the world: the drone music's countdown, then the memories.
 void worldTick();
+
+// One piece of the drawn terrain: a frame of the sheet of a tile code, its lower-left corner at
+// (x, y). The terrain is drawn at the grid's vertices: each piece covers the 16 x 16 square
+// around a vertex, from the four cells that meet there, so pieces of different vertices never
+// overlap.
+struct TerrainPiece {
+  std::int32_t code = 0;
+  int frame = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// Visits the pieces of the vertices in rows firstRow to lastRow and columns firstColumn to
+// lastColumn (vertex (r, c) is the corner where cell (r, c) has its lower left), in the order
+// drawWorld draws them: around each vertex from rock, the nearest, to the background block.
+// Outside the world every cell counts as rock.
+void forEachTerrainPiece(std::int64_t firstRow, std::int64_t lastRow, std::int64_t firstColumn,
+                         std::int64_t lastColumn,
+                         const std::function<void(const TerrainPiece&)>& visit);
 
 // Draws the memories, the love bird and the terrain around the camera cell.
 void drawWorld(int centreRow, int centreColumn, double time);

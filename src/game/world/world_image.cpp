@@ -1,5 +1,6 @@
 #include "game/world/world_image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,7 @@ constexpr std::size_t cellCount = static_cast<std::size_t>(worldSize) * worldSiz
 constexpr std::size_t headerSize = 18;
 constexpr std::size_t pixelBytes = 3 * cellCount;
 constexpr std::size_t fileSize = headerSize + pixelBytes;
+static_assert(fileSize == worldFileSize);
 
 // Uncompressed true colour, 500 x 500, 24 bits, first row at the bottom.
 constexpr std::array<std::uint8_t, headerSize> header{0, 0, 2, 0,    0, 0,    0, 0,  0,
@@ -113,6 +115,22 @@ void loadWorldImage(const std::string& path) {
                              std::to_string(fileSize) + " bytes; the cells past them are empty");
   }
   readStoredPixels(file.bytes);
+}
+
+std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file) {
+  if (file.size() != fileSize || !std::equal(header.begin(), header.end(), file.begin()))
+    return std::nullopt;
+  TileMap tiles(cellCount, Empty);
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    const std::uint8_t* pixel = &file[headerSize + 3 * cell];
+    const auto* const code =
+        std::find_if(tileColours.begin(), tileColours.end(), [pixel](Colour colour) {
+          return colour.blue == pixel[0] && colour.green == pixel[1] && colour.red == pixel[2];
+        });
+    if (code == tileColours.end()) return std::nullopt;
+    tiles[cell] = static_cast<std::int32_t>(code - tileColours.begin());
+  }
+  return tiles;
 }
 
 std::vector<std::uint8_t> worldImageBytes() {
