@@ -20,6 +20,7 @@
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
 #include "editor/view_zoom.h"
+#include "editor/way_marks.h"
 #include "editor/world_save.h"
 #include "editor/world_snapshot.h"
 #include "editor/zoomed_world.h"
@@ -283,8 +284,11 @@ void drawStatusLine() {
   if (editor.reachability) check.verdict = &editor.reachability->verdict;
   check.failed = editor.liveCheck && editor.liveCheck->failed();
   check.searchingSteps = editor.searchingSteps;
-  drawStatusLines(*editor.font, editor.status.lines(editor.recovery.found(), check));
-  if (editor.reachability) drawUnreachableMarks(*editor.font, *editor.reachability, currentView());
+  const std::vector<std::string> lines = editor.status.lines(editor.recovery.found(), check);
+  drawStatusLines(*editor.font, lines);
+  drawWayMarks(*editor.font, editor.reachability ? &*editor.reachability : nullptr, currentView(),
+               {editor.world.startX, editor.world.startY},
+               static_cast<int>(lines.size()) * font::frameHeight);
 }
 
 // Out of the painting zooms the view shows where the figure cannot be seen to go: a left click

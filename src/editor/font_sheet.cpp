@@ -1,8 +1,10 @@
 #include "editor/font_sheet.h"
 
+#include <cmath>
 #include <cstddef>
 #include <iostream>
 
+#include "platform/conversions.h"
 #include "platform/picture_file.h"
 
 namespace {
@@ -67,4 +69,14 @@ void drawText(const FontSheet& font, int x, int y, std::string_view text) {
     if (character != ' ') renderer().drawFrame(font.sheet, pen - font::inkLeft, y, frame, false);
     pen += font.advances[static_cast<std::size_t>(frame)];
   }
+}
+
+void drawLabel(const FontSheet& font, double x, double y, std::string_view text) {
+  const int left = truncToInt(std::floor(x));
+  const int bottom = truncToInt(std::floor(y));
+  drawText(font, left + 1, bottom, text);
+  // Behind the letters, which are drawn first and so keep their pixels.
+  const int width = textWidth(font, text) + 2;
+  for (int pen = 0; pen < width; pen += font::frameWidth)
+    renderer().drawFrame(font.sheet, left + pen, bottom, font::bandFrame, false);
 }

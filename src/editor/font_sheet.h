@@ -29,3 +29,7 @@ int textWidth(const FontSheet& font, std::string_view text);
 // Draws the text with its letters standing on the line font::baseline units above y, starting at
 // x; a character the font lacks shows as '?'.
 void drawText(const FontSheet& font, int x, int y, std::string_view text);
+
+// A few words on a dark band of their own, the band's lower-left corner at (x, y) rounded down
+// to whole view units, readable over any part of the world.
+void drawLabel(const FontSheet& font, double x, double y, std::string_view text);

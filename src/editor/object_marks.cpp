@@ -30,17 +30,6 @@ void drawAtOwnSize(GameObject& object, const EditorView& view) {
   renderer().popTranslation();
 }
 
-// A label on a dark band, its lower-left corner at (x, y).
-void drawLabel(const FontSheet& font, double x, double y, const std::string& text) {
-  const int left = truncToInt(std::floor(x));
-  const int bottom = truncToInt(std::floor(y));
-  drawText(font, left + 1, bottom, text);
-  // Behind the letters, which are drawn first and so keep their pixels.
-  const int width = textWidth(font, text) + 2;
-  for (int pen = 0; pen < width; pen += font::frameWidth)
-    renderer().drawFrame(font.sheet, left + pen, bottom, font::bandFrame, false);
-}
-
 }  // namespace
 
 void drawObjectMarks(const std::optional<FontSheet>& font, const EditorView& view, double startX,

@@ -24,17 +24,6 @@ std::string tileName(std::int32_t code) {
   return "tile " + std::to_string(code);
 }
 
-// Where the view shows an object, in whole view units.
-struct ViewPosition {
-  int x;
-  int y;
-};
-
-ViewPosition onView(const GameObject& object, const EditorView& view) {
-  const ViewPoint point = view.toView({object.x, object.y});
-  return {truncToInt(point.x), truncToInt(point.y)};
-}
-
 }  // namespace
 
 void StatusLine::start(bool notice) {
@@ -118,20 +107,4 @@ void drawStatusLines(const FontSheet& font, const std::vector<std::string>& line
   for (int k = 0; k < count; ++k)
     for (int x = 0; x < viewWidth; x += font::frameWidth)
       renderer().drawFrame(font.sheet, x, k * font::frameHeight, font::bandFrame, false);
-}
-
-void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability,
-                          const EditorView& view) {
-  // The mark's tip, at the middle of its frame's bottom, just above the memory's picture.
-  const level::Verdict& verdict = reachability.verdict;
-  for (std::size_t k = 0; k < verdict.reachable.size(); ++k) {
-    if (verdict.reachable[k]) continue;
-    const ViewPosition point = onView(gameState.memories[k], view);
-    renderer().drawFrame(font.sheet, point.x - 4, point.y + 3, font::markFrame, false);
-  }
-  // The bird sits above and right of the point it perches on.
-  if (!verdict.perchReached) {
-    const ViewPosition point = onView(gameState.loveBird, view);
-    renderer().drawFrame(font.sheet, point.x, point.y + 20, font::markFrame, false);
-  }
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_view.h"
 #include "editor/font_sheet.h"
 #include "editor/reachability.h"
 
@@ -82,8 +81,3 @@ inline constexpr const char* recoveryNotice =
 // Draws the lines along the bottom of the view, the last one lowest, each on a dark band across
 // the view, in front of whatever the frame draws after it.
 void drawStatusLines(const FontSheet& font, const std::vector<std::string>& lines);
-
-// Puts a mark above each memory and the love bird that cannot be reached, where the view shows
-// them.
-void drawUnreachableMarks(const FontSheet& font, const Reachability& reachability,
-                          const EditorView& view);

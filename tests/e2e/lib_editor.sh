@@ -22,6 +22,8 @@
 #                               exactly one, however long the keys were held
 #   world_changes OLD NEW       print "row column blue green red" for each cell whose pixel
 #                               differs between two world pictures ("layout" if NEW is not one)
+#   painted FILE                world_changes between ORIGINALS/world.tga (prepare_known_game)
+#                               and FILE, each followed by ";", all on one line
 #   press_until_said TEXT KEY...
 #                               hold the keys together for 0.3 s, again and again (up to 20
 #                               times), until a line the editor prints from now on begins with
@@ -191,6 +193,10 @@ else:
         if a != b:
             print(i // 500, i % 500, *b)
 PY
+}
+
+painted() {
+  world_changes "$ORIGINALS/world.tga" "$1" | tr '\n' ';'
 }
 
 press_until_said() {

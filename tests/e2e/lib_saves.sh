@@ -6,6 +6,8 @@
 #                               in the colours the editor writes (so a save rewrites it byte for
 #                               byte), and FOLDER/objects, 24 doubles with the player at
 #                               (808, 4808)
+#   prepare_known_game          prepare_game without sounds, its data folder the known data;
+#                               sets ORIGINALS to a copy of that data kept aside
 #   check_saved_files DATA ORIGINALS
 #                               print "ok", or "corrupt:" and what is wrong, for the files in the
 #                               folder DATA after a save that may have been cut off: world.tga
@@ -33,6 +35,15 @@ positions = [808.0, 4808.0, 2416.0, 4368.0] + [1000.0 + 16.5 * k for k in range(
 with open(folder + "/objects", "wb") as f:
     f.write(struct.pack("<24d", *positions))
 PY
+}
+
+prepare_known_game() {
+  ORIGINALS="$E2E_TMP/originals"
+  [ -d "$ORIGINALS" ] || write_known_data "$ORIGINALS"
+  rm -rf "$E2E_TMP/game"
+  prepare_game
+  rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
+  cp -r "$ORIGINALS" "$GAME_DIR/data"
 }
 
 check_saved_files() {

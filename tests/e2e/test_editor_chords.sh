@@ -18,14 +18,7 @@ VORNHALE_PRELOAD="${preload[*]:0:1} $marker ${preload[*]:1}"
 # The figure flies at (808, 4808) over the empty rows above the floor of row 300; the pointer at
 # window (500 + 32k, 200) is over row 304, column 53 + 2k.
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-originals="$E2E_TMP/originals"
-write_known_data "$originals"
-cp -r "$originals" "$GAME_DIR/data"
-painted() {
-  world_changes "$originals/world.tga" "$GAME_DIR/data/world.tga" | tr '\n' ';'
-}
+prepare_known_game
 
 frames() {
   grep -c "^frame begun$" "$PROGRAM_ERR"
@@ -74,7 +67,7 @@ wait_seen
 save_with_s_under_control
 xdotool keyup ctrl keyup z
 wait_seen
-[ "$(painted)" = "304 53 100 30 43;" ] || fail "the save holds: $(painted)"
+[ "$(painted "$GAME_DIR/data/world.tga")" = "304 53 100 30 43;" ] || fail "the save holds: $(painted "$GAME_DIR/data/world.tga")"
 
 echo "Ctrl+S tapped during a stroke of the 3 x 3 brush (A held)"
 move_mouse 600 200
@@ -102,7 +95,7 @@ save_with_control_s
 missing=""
 for row in 303 304 305; do
   for column in 57 58 59 60 61; do
-    grep -q "\(^\|;\)$row $column 100 30 43;" <<<"$(painted)" || missing="$missing $row,$column"
+    grep -q "\(^\|;\)$row $column 100 30 43;" <<<"$(painted "$GAME_DIR/data/world.tga")" || missing="$missing $row,$column"
   done
 done
 [ -z "$missing" ] || fail "the brush painted no 3 x 3 block at (row,column):$missing"

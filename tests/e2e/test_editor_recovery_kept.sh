@@ -13,16 +13,9 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 
 # The figure flies at (808, 4808) over the empty rows above the floor of row 300. The pointer at
 # window (500, 200) is over row 304, column 53; at (564, 200) over row 304, column 55.
-originals="$E2E_TMP/originals"
-write_known_data "$originals"
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-cp -r "$originals" "$GAME_DIR/data"
+prepare_known_game
 data="$GAME_DIR/data"
-painted() {
-  world_changes "$originals/world.tga" "$1" | tr '\n' ';'
-}
 found_line="Unsaved edits found in data/world.tga.recovery and data/objects.recovery: Ctrl+R loads them, Ctrl+Shift+R twice discards them"
 
 # Waits (up to 30 s) until the world picture FILE holds exactly the painted CELLS.

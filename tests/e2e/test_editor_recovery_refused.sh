@@ -13,20 +13,13 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 
 # The figure flies at (808, 4808) over the empty rows above the floor of row 300. The pointer at
 # window (500, 200) is over row 304, column 53.
-originals="$E2E_TMP/originals"
-write_known_data "$originals"
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
+prepare_known_game
 data="$GAME_DIR/data"
-painted() {
-  world_changes "$originals/world.tga" "$1" | tr '\n' ';'
-}
 
 echo "a world recovery file of 1,000 bytes is refused"
-cp -r "$originals" "$data"
-head -c 1000 "$originals/world.tga" >"$data/world.tga.recovery"
-cp "$originals/objects" "$data/objects.recovery"
+head -c 1000 "$ORIGINALS/world.tga" >"$data/world.tga.recovery"
+cp "$ORIGINALS/objects" "$data/objects.recovery"
 cp "$data/world.tga.recovery" "$E2E_TMP/cut-world"
 start_program vornhale-editor
 wait_window
@@ -41,9 +34,9 @@ wait_status "no unsaved edits"
 # Longer than the two seconds after which edits are kept.
 sleep 3
 cmp -s "$data/world.tga.recovery" "$E2E_TMP/cut-world" || fail "the refused file was changed"
-cmp -s "$data/objects.recovery" "$originals/objects" || fail "the refused pair was changed"
+cmp -s "$data/objects.recovery" "$ORIGINALS/objects" || fail "the refused pair was changed"
 save_with_control_s
-cmp -s "$data/world.tga" "$originals/world.tga" || fail "the save did not keep the loaded world"
+cmp -s "$data/world.tga" "$ORIGINALS/world.tga" || fail "the save did not keep the loaded world"
 cmp -s "$data/world.tga.recovery" "$E2E_TMP/cut-world" || fail "the save changed the refused file"
 quit_with_key Escape
 [ "$EXIT_STATUS" -eq 0 ] || fail "the editor ended with status $EXIT_STATUS"
@@ -51,7 +44,7 @@ cmp -s "$data/world.tga.recovery" "$E2E_TMP/cut-world" || fail "quitting changed
 
 echo "a save cut between its two renames is mended with Ctrl+R"
 rm -rf "$data"
-cp -r "$originals" "$data"
+cp -r "$ORIGINALS" "$data"
 start_program vornhale-editor
 wait_window
 wait_started

@@ -5,12 +5,8 @@
 # and the reason, goes on running, and both files stay as they were, byte for byte, with their
 # permissions and owners.
 
-# The mounts live in a mount namespace of this test alone, so that they vanish with it even if
-# the test is killed; the trap unmounts them as well.
-if [ -z "${VORNHALE_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] &&
-  unshare -m --propagation private true 2>/dev/null; then
-  VORNHALE_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
-fi
+# The mounts live in a mount namespace of this test alone; the trap unmounts them as well.
+source "$(dirname "$0")/lib_mounts.sh"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_extra.sh"
 source "$(dirname "$0")/lib_saves.sh"

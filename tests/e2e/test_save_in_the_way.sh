@@ -11,11 +11,7 @@ require_tools
 command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-originals="$E2E_TMP/originals"
-write_known_data "$originals"
-cp -r "$originals" "$GAME_DIR/data"
+prepare_known_game
 data="$GAME_DIR/data"
 victim="$E2E_TMP/someone-elses-file"
 echo "not the game's" >"$victim"
@@ -52,7 +48,7 @@ save_fails_with() {
   # The line shows what fits across the window.
   wait_status "FAILED: ${reason:0:30}"
   cmp -s "$victim" "$E2E_TMP/victim-before" || fail "the save wrote into the linked file"
-  cmp -s "$data/world.tga" "$originals/world.tga" || fail "the failed save changed the world"
+  cmp -s "$data/world.tga" "$ORIGINALS/world.tga" || fail "the failed save changed the world"
   [ "$(listing)" = "$listing_before" ] ||
     fail "the failed save changed the data folder: $(listing)"
 }
@@ -78,9 +74,9 @@ echo "all cleared away"
 save_with_control_s
 [ "$(last_save)" = "SAVING MAP...DONE!" ] ||
   fail "the save after clearing the way did not go through: $(last_save)"
-[ "$(world_changes "$originals/world.tga" "$data/world.tga")" = "304 53 100 30 43" ] ||
-  fail "the save holds: $(world_changes "$originals/world.tga" "$data/world.tga")"
-cmp -s "$data/world.tga.bak" "$originals/world.tga" || fail "the backup is not the world before"
+[ "$(painted "$data/world.tga")" = "304 53 100 30 43;" ] ||
+  fail "the save holds: $(painted "$data/world.tga")"
+cmp -s "$data/world.tga.bak" "$ORIGINALS/world.tga" || fail "the backup is not the world before"
 [ "$(stat -c %s "$data/objects")" -eq 192 ] || fail "no object file was saved"
 cmp -s "$victim" "$E2E_TMP/victim-before" || fail "the linked file was changed"
 leftovers=$(find "$data" -name '*.tmp-*' | wc -l)

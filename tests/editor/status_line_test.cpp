@@ -187,7 +187,7 @@ class ShownStatusLine : public EditorTest {
     step();
   }
 
-  // The text drawn in the last overlay, line by line from the top.
+  // The status line's text in the last overlay, line by line from the top.
   std::vector<std::string> drawnLines() {
     game.renderer.calls.clear();
     drawEditorOverlay();
@@ -196,6 +196,9 @@ class ShownStatusLine : public EditorTest {
     for (const auto& frame : game.renderer.frames()) {
       if (frame.sheet->frameCount != font::frameCount || frame.frame >= font::characterCount)
         continue;
+      // The line's letters begin at its left edge, on its bands; the labels of marks stand
+      // elsewhere.
+      if (frame.y % font::frameHeight != 0 || (!lines.contains(frame.y) && frame.x != 1)) continue;
       std::string& line = lines[frame.y];
       int& pen = pens.try_emplace(frame.y, 2).first->second;
       for (; pen < frame.x + font::inkLeft; pen += font::spaceAdvance) line += ' ';
@@ -296,9 +299,10 @@ TEST_F(ShownStatusLine, IsDrawnFirstWithItsBandBehindTheLettersAndTheBrushPrevie
   ASSERT_NE(firstBand, frames.begin());
   EXPECT_TRUE(std::all_of(frames.begin(), firstBand,
                           [](const auto& frame) { return frame.frame < font::characterCount; }));
-  // Two lines, each on a band across the whole 400-unit view.
+  // Two lines, each on a band across the whole 400-unit view (the start's label has a band of
+  // its own higher up).
   const auto bands = std::count_if(frames.begin(), frames.end(), [](const auto& frame) {
-    return frame.frame == font::bandFrame;
+    return frame.frame == font::bandFrame && frame.y < 2 * font::frameHeight;
   });
   EXPECT_EQ(bands, 2 * 400 / font::frameWidth);
   EXPECT_EQ(frames[frames.size() - 2].sheet, &terrainSheet(Rock));
@@ -328,56 +332,6 @@ TEST_F(ShownStatusLine, StaysHiddenWithoutItsFont) {
   }
   press(key::H);
   EXPECT_TRUE(drawnLines().empty());
-}
-
-TEST_F(ShownStatusLine, MarksSitJustAboveTheMemoriesAndTheBirdThatCannotBeReached) {
-  GameLoop loop;
-  gameState.player.x = 1000.5;
-  gameState.player.y = 2000.25;
-  for (int k = 0; k < 10; ++k) gameState.memories[k] = Memory(900.0 + 20 * k, 1950.5 + k);
-  gameState.loveBird = LoveBird(1100.0, 2040.0);
-  loop.drawFrame();
-  // Where the loop shows each memory and the bird, in view units.
-  double shiftX = 0.0;
-  double shiftY = 0.0;
-  std::map<const GameObject*, std::pair<int, int>> shown;
-  for (const auto& call : game.renderer.calls) {
-    if (call.kind == Kind::Push) {
-      shiftX = call.cameraX;
-      shiftY = call.cameraY;
-    }
-    if (call.kind != Kind::Frame) continue;
-    for (const Memory& memory : gameState.memories)
-      if (call.sheet == &gameState.tapiocaSheet && call.x == static_cast<int>(memory.x) &&
-          call.y == static_cast<int>(memory.y))
-        shown[&memory] = {call.x + static_cast<int>(shiftX), call.y + static_cast<int>(shiftY)};
-    if (call.sheet == &gameState.loveBirdSheet)
-      shown[&gameState.loveBird] = {call.x + static_cast<int>(shiftX),
-                                    call.y + static_cast<int>(shiftY)};
-  }
-  ASSERT_EQ(shown.size(), 11u);
-
-  const FontSheet font{{55, font::frameWidth, font::frameHeight, 0, 0, font::frameCount}, {}};
-  game.renderer.calls.clear();
-  drawUnreachableMarks(font, findingsWithout({1, 7}, false),
-                       EditorView(nearestZoom, gameState.player.x, gameState.player.y));
-  const auto marks = game.renderer.frames();
-  ASSERT_EQ(marks.size(), 3u);
-  for (const auto& mark : marks) EXPECT_EQ(mark.frame, font::markFrame);
-  // The mark's tip, the middle of its bottom, just above the memory's 8 x 8 picture.
-  for (const auto& [index, mark] : {std::pair{1, marks[0]}, std::pair{7, marks[1]}}) {
-    const auto [x, y] = shown[&gameState.memories[static_cast<std::size_t>(index)]];
-    EXPECT_EQ(mark.x + font::frameWidth / 2, x) << "memory " << index;
-    EXPECT_EQ(mark.y, y + 3) << "memory " << index;
-  }
-  const auto [birdX, birdY] = shown[&gameState.loveBird];
-  EXPECT_EQ(marks[2].x, birdX);
-  EXPECT_EQ(marks[2].y, birdY + 20);
-
-  game.renderer.calls.clear();
-  drawUnreachableMarks(font, findingsWithout({}, true),
-                       EditorView(nearestZoom, gameState.player.x, gameState.player.y));
-  EXPECT_TRUE(game.renderer.calls.empty());
 }
 
 // When the editor asks for a check: the first time the line shows, then whenever an edit has
