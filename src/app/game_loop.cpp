@@ -100,6 +100,10 @@ void GameLoop::step() {
   }
 }
 
+bool GameLoop::storyShowing() const {
+  return gameState.storyMode;
+}
+
 void GameLoop::drawFrame() const {
   renderer().beginFrame();
   if (gameState.storyMode) {

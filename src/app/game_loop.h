@@ -22,6 +22,9 @@ class GameLoop {
   // One fixed step of the story or of play.
   void step();
   void drawFrame() const;
+  // Whether the story's pictures show rather than play; the web page asks, to turn a page at a
+  // tap on the view.
+  bool storyShowing() const;
   // Closes the display and the sound engine.
   void shutdown();
   // The whole program; returns the exit status.

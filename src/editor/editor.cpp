@@ -11,11 +11,13 @@
 
 #include "editor/chord_keys.h"
 #include "editor/edit_history.h"
+#include "editor/editor_settings.h"
 #include "editor/editor_view.h"
 #include "editor/font_sheet.h"
 #include "editor/live_check.h"
 #include "editor/object_marks.h"
 #include "editor/paint_tools.h"
+#include "editor/reach_shading.h"
 #include "editor/reachability.h"
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
@@ -79,6 +81,11 @@ struct EditorSession {
   ZoomedWorld zoomedWorld;
   // Out of the painting zooms a left click flies the figure, once for each press.
   KeyLatch flyClick;
+  ReachShading shading;
+  SettingsFile settings;
+  // Whether the designer last chose to show the status line, which a notice at the start may
+  // show without being asked.
+  bool statusLineChosen = false;
 };
 
 std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
@@ -228,7 +235,10 @@ void keepRecovery(double playerX, double playerY) {
 
 void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.statusKey.pressed(gameKeyDown(key::H))) editor.status.toggle();
+  if (editor.statusKey.pressed(gameKeyDown(key::H))) {
+    editor.status.toggle();
+    editor.statusLineChosen = editor.status.shown();
+  }
   StatusFacts facts;
   facts.row = row;
   facts.column = column;
@@ -256,7 +266,8 @@ void sayVerdict(const level::Verdict& verdict) {
 void stepLiveCheck() {
   EditorSession& editor = session();
   editor.world.revision = editor.history.revision();
-  const bool wanted = editor.checked ? !(*editor.checked == editor.world) : editor.status.shown();
+  const bool wanted = editor.checked ? !(*editor.checked == editor.world)
+                                     : editor.status.shown() || editor.shading.on();
   if (wanted && !anyMouseButtonDown() && !placingKeyDown()) {
     if (!editor.liveCheck) editor.liveCheck = std::make_unique<LiveCheck>(searchRunnerMaker()());
     editor.liveCheck->request(snapshotWorld(editor.world.startX, editor.world.startY));
@@ -270,6 +281,21 @@ void stepLiveCheck() {
     editor.reachability.reset();
   }
   editor.searchingSteps = editor.liveCheck->checking() ? editor.searchingSteps + 1 : 0;
+}
+
+// The designer's choices as they stand, to keep for the next run.
+EditorSettings chosenSettings() {
+  const EditorSession& editor = session();
+  return {editor.statusLineChosen, editor.zoom.zoom(), editor.shading.on()};
+}
+
+void applySettings(const EditorSettings& settings) {
+  EditorSession& editor = session();
+  editor.statusLineChosen = settings.statusLineShown;
+  // The line needs its font.
+  if (settings.statusLineShown && editor.font && !editor.status.shown()) editor.status.toggle();
+  editor.zoom.set(settings.zoom);
+  editor.shading.set(settings.reachShaded);
 }
 
 // The editing view of this frame.
@@ -319,6 +345,7 @@ void startEditor() {
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
   useCommandLetters(&editor.chords);
+  applySettings(editor.settings.load());
 }
 
 // The view truncates the figure's position itself, as the loop does for px and py.
@@ -355,7 +382,9 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   stepHistory();
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
+  editor.shading.step();
   stepLiveCheck();
+  editor.settings.keep(chosenSettings());
   session().chords.step();
 }
 
@@ -368,9 +397,12 @@ void drawEditorOverlay() {
   if (brush != Empty) renderer().drawFrame(gameState.editorSheet, 16, 260, 0, false);
   const EditorView view = currentView();
   editor.paintTools.drawOutlines(view);
-  if (view.zoom() == nearestZoom) return;
-  drawObjectMarks(editor.font, view, editor.world.startX, editor.world.startY);
-  editor.zoomedWorld.draw(view, editor.history.revision());
+  // Out of zoom 1 the objects' marks show in front of the shading; at zoom 1 play draws the
+  // objects after the overlay.
+  if (view.zoom() != nearestZoom)
+    drawObjectMarks(editor.font, view, editor.world.startX, editor.world.startY);
+  if (editor.reachability) editor.shading.draw(view, editor.reachability->reachableCells);
+  if (view.zoom() != nearestZoom) editor.zoomedWorld.draw(view, editor.history.revision());
 }
 
 bool editorDrawsWorld() {
@@ -380,4 +412,5 @@ bool editorDrawsWorld() {
 void stopEditor(double playerX, double playerY) {
   EditorSession& editor = session();
   editor.recovery.finish(editor.history.revision(), playerX, playerY);
+  editor.settings.finish(chosenSettings());
 }

@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/key_layout.h"
 #include "platform/platform.h"
 
 static_assert(key::Escape == GLFW_KEY_ESCAPE);
@@ -43,3 +44,4 @@ static_assert(key::Digit0 == GLFW_KEY_0);
 static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT);
 static_assert(mouse::Right == GLFW_MOUSE_BUTTON_RIGHT);
 static_assert(mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);
+static_assert(firstNamedPosition == GLFW_KEY_APOSTROPHE && lastNamedPosition == GLFW_KEY_WORLD_2);

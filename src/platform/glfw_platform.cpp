@@ -82,12 +82,9 @@ std::string lastError() {
 // What every key of the main block prints now. A position that this keyboard lacks is skipped:
 // the library reports asking for its name as an error.
 KeyLayout readLayout() {
-  KeyLayout now;
-  for (int position = GLFW_KEY_APOSTROPHE; position <= GLFW_KEY_WORLD_2; ++position) {
-    if (glfwGetKeyScancode(position) < 0) continue;
-    if (const char* const printed = glfwGetKeyName(position, 0)) now.add(position, printed);
-  }
-  return now;
+  return layoutOfNames([](int position) -> const char* {
+    return glfwGetKeyScancode(position) < 0 ? nullptr : glfwGetKeyName(position, 0);
+  });
 }
 
 // The first connected gamepad as it is now.

@@ -12,6 +12,14 @@
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
 
+// The page's touch controls, in packaging/web/touch-link.js.
+extern "C" {
+// Names the key that a control of the page holds.
+void webTouchBind(const char* control, int key);
+// Whether a finger holds the control of the key (1) or not (0).
+int webTouchHolds(int key);
+}
+
 namespace {
 
 // The view is 400 x 300 units; the game reads the mouse in the pixels of its 800 x 600 display.
@@ -29,6 +37,14 @@ constexpr int padLeftButton = 14;
 constexpr int padRightButton = 15;
 constexpr int stickXAxis = 0;
 constexpr int stickYAxis = 1;
+
+// The page's touch controls, by their names on the page, and the keys they hold.
+constexpr std::array<std::pair<const char*, int>, 4> touchControls{{
+    {"Left", key::Left},
+    {"Right", key::Right},
+    {"Jump", key::Z},
+    {"Slowly", key::A},
+}};
 
 GLFWwindow* window = nullptr;
 // The drawing buffer's pixels to a view unit.
@@ -119,6 +135,7 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   canvasPixelsPerUnit = 1;
   fitCanvas();
   glViewport(0, 0, viewWidth * canvasPixelsPerUnit, viewHeight * canvasPixelsPerUnit);
+  for (const auto& [control, key] : touchControls) webTouchBind(control, key);
   return std::nullopt;
 }
 
@@ -155,9 +172,10 @@ bool WebPlatform::windowOpen() {
 }
 
 // The browser numbers a letter or digit key by what the keyboard's layout prints on it, which
-// is how the game names those keys.
+// is how the game names those keys. A finger on one of the page's touch controls holds its key
+// as the keyboard would, so the game cannot tell the two apart.
 bool WebPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, key) == GLFW_PRESS;
+  return window != nullptr && (glfwGetKey(window, key) == GLFW_PRESS || webTouchHolds(key) != 0);
 }
 
 bool WebPlatform::mouseButtonDown(int button) {

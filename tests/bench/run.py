@@ -12,7 +12,8 @@ times its resting places); on 1920 x 1080 and 2560 x 1440 screens CPU on the sto
 and while playing, and the frames a second of play with the process held to two processors; the loudness of the
 game's sound (tests/bench/loudness.py: a scripted minute of the real game and the loudest
 overlap, recorded through SDL's disk driver and measured with ffmpeg); then the play page in
-headless Chromium (tests/web/frame_rate.mjs), when the web pages are built.
+headless Chromium, on a desktop and on an emulated phone (tests/web/frame_rate.mjs), when the web
+pages are built.
 --against names the build folder of an earlier version of the game (its game folder beside it):
 its OpenGL play frame and its CPU while playing at 800 x 600 are then measured side by side with
 this build's, in turns, three times each, and the table gives both with their ratio.
@@ -118,7 +119,8 @@ class Display:
         if not number:
             self.close()
             raise Failure("could not start a virtual display")
-        self.env = dict(os.environ, DISPLAY=f":{number}")
+        # The editor's settings kept out of the home of whoever runs the benchmarks.
+        self.env = dict(os.environ, DISPLAY=f":{number}", XDG_CONFIG_HOME=str(scratch / "config"))
         for _ in range(100):
             if subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0:
@@ -326,11 +328,8 @@ EDITOR_ZOOMS = ("1", "1/2", "1/4", "1/8", "1/16", "1/32")
 
 def measure_editor_zooms(build, game, display, cpu_seconds, scratch):
     """CPU share of one core of the editor in play at each zoom of its view, walking right from
-    the start as in the game; the designer's settings kept out of the way."""
-    config = scratch / "editor-config"
-    config.mkdir(exist_ok=True)
-    run = GameRun(program(build, "vornhale-editor"), game, display, scratch,
-                  driver={"XDG_CONFIG_HOME": str(config)})
+    the start as in the game."""
+    run = GameRun(program(build, "vornhale-editor"), game, display, scratch)
     try:
         run.page_into_play(walk=False)
         # Tab leaves free flight, and the figure walks as in the game.
@@ -388,8 +387,8 @@ def measure_large_screen(build, game, display, seconds, scratch):
 
 def measure_page(web, seconds):
     """The play page in headless Chromium: seconds from opening it to its first frame, bytes
-    downloaded, and its own frame counter in play; None when the pages or the browser tests'
-    packages are not there."""
+    downloaded with and without its service worker, and its own frame counter in play on a
+    desktop and on a phone; None when the pages or the browser tests' packages are not there."""
     if not (web / "index.html").exists() or not (REPO / "tests/web/node_modules").exists():
         return None
     result = subprocess.run(["node", str(REPO / "tests/web/frame_rate.mjs"), f"{seconds:g}"],
@@ -630,14 +629,25 @@ def main():
     if page is None:
         rows.append(("Play page (headless Chromium, SwiftShader)", "pages not built", "", "", ""))
     else:
+        added = page["downloadBytes"] - page["withoutWorkerBytes"]
         rows += [
             ("Play page: frames a second in play, its own counter",
              f"{page['framesPerSecond']:.1f}", ">= 59", "", verdict(page["framesPerSecond"] >= 59)),
+            ("... on a phone turned on its side (844 x 390, 3 device pixels each), Right held "
+             "on its touch control", f"{page['phoneFramesPerSecond']:.1f}", ">= 59", "",
+             verdict(page["phoneFramesPerSecond"] >= 59)),
             ("Play page: opening to first frame, a key pressed at once",
              f"{page['firstFrameSeconds']:.2f} s", "<= 2 s", "",
              verdict(page["firstFrameSeconds"] <= 2)),
-            ("Play page: whole download", f"{page['downloadBytes'] / 1e6:.2f} MB", "<= 3 MB", "",
+            ("Play page: whole download of the first visit, with the service worker's files",
+             f"{page['downloadBytes'] / 1e6:.2f} MB", "<= 3 MB", "",
              verdict(page["downloadBytes"] <= 3e6)),
+            ("... more than the same visit without a service worker",
+             f"{added / 1e3:.1f} KB", "",
+             f"{page['downloadBytes'] / page['withoutWorkerBytes']:.3f} x", ""),
+            ("... the service worker's own files (worker, list of files, manifest)",
+             f"{page['workerFileBytes'] / 1e3:.1f} KB", "<= 20 KB", "",
+             verdict(page["workerFileBytes"] <= 20e3)),
         ]
     mode = "quick run (rough figures)" if args.quick else "full run"
     print(f"Machine: {header}.\n{mode}, medians of {options['repetitions']} benchmark "

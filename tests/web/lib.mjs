@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import Stream from 'node:stream';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
 
@@ -29,33 +30,71 @@ const types = {
   '.html': 'text/html; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
   '.wasm': 'application/wasm',
   '.gz': 'application/gzip',
 };
 
-// Serves a folder of static files on 127.0.0.1 at a port the system picks; the files named in
-// `missing` as if they were not there, as a host that lacks them would.
-export async function serve(folder, {missing = []} = {}) {
+// Serves a folder of static files on 127.0.0.1 at a port the system picks. The returned server
+// can be changed while it runs: `folder` (another version of the pages), `missing` (files it
+// answers as if they were not there, as a host that lacks them would) and `bytesPerSecond` (a
+// slow network: every answer is paced to it). `sent()` counts every byte it has sent, headers
+// and all, and `requests` lists every file asked for, with its status and its size.
+export async function serve(folder, {missing = [], bytesPerSecond = 0} = {}) {
+  const settings = {folder: path.resolve(folder), missing: [...missing], bytesPerSecond};
+  const requests = [];
+  const sockets = new Set();
+  let closedBytes = 0;
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(folder + path.sep) || missing.includes(path.basename(file)) ||
-        !fs.existsSync(file) ||
+    const file = path.join(settings.folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(settings.folder + path.sep) ||
+        settings.missing.includes(path.basename(file)) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
+      requests.push({file: name, status: 404, bytes: 0});
       response.writeHead(404).end();
       return;
     }
+    requests.push({file: name, status: 200, bytes: fs.statSync(file).size});
     response.writeHead(200, {
       'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
       'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'no-store',
     });
-    fs.createReadStream(file).pipe(response);
+    const contents = fs.createReadStream(file, {highWaterMark: 16 * 1024});
+    if (settings.bytesPerSecond > 0) {
+      contents.pipe(new Stream.Transform({
+        transform(chunk, encoding, done) {
+          setTimeout(() => done(null, chunk), (1000 * chunk.length) / settings.bytesPerSecond);
+        },
+      })).pipe(response);
+    } else {
+      contents.pipe(response);
+    }
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      closedBytes += socket.bytesWritten;
+      sockets.delete(socket);
+    });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    get folder() { return settings.folder; },
+    set folder(other) { settings.folder = path.resolve(other); },
+    get missing() { return settings.missing; },
+    set missing(files) { settings.missing = [...files]; },
+    set bytesPerSecond(rate) { settings.bytesPerSecond = rate; },
+    requests,
+    sent: () => Array.from(sockets).reduce((sum, socket) => sum + socket.bytesWritten, closedBytes),
+    close: () => {
+      for (const socket of sockets) socket.destroy();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }
 
@@ -73,8 +112,11 @@ export function findChromium() {
 
 // Headless Chromium drawing WebGL with SwiftShader, with a new empty profile. Its own network
 // calls are off: this machine reaches no other host. The sandbox is left on for users; a root
-// process has none to give, so there it is turned off.
-export async function launchBrowser() {
+// process has none to give, so there it is turned off. A phone's browser (`phone`) has the
+// phone's three device pixels a CSS pixel as its own screen's, which lays pages out in device
+// pixels as a phone's browser does; pixels emulated on a screen of one would be laid out in CSS
+// pixels and miss the device pixels of a view at a scale that is no multiple of three.
+export async function launchBrowser({phone = false} = {}) {
   const profile = scratchFolder('profile');
   const args = [
     '--use-angle=swiftshader',
@@ -85,14 +127,21 @@ export async function launchBrowser() {
     '--disable-default-apps',
     '--no-first-run',
     '--no-default-browser-check',
-    '--window-size=1000,800',
   ];
+  if (phone) {
+    args.push(`--force-device-scale-factor=${phoneUpright.deviceScaleFactor}`,
+              `--window-size=${phoneUpright.width},${phoneUpright.height}`);
+  } else {
+    args.push('--window-size=1000,800');
+  }
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: true,
     userDataDir: profile,
     args,
+    // A phone's pages keep the screen's own pixels: see holdPhone.
+    ...(phone ? {defaultViewport: null} : {}),
   });
   return {
     browser,
@@ -111,6 +160,146 @@ export async function newPage(browser) {
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   return page;
 }
+
+// A phone: a touch screen of 390 x 844 CSS pixels at three device pixels each, held upright, and
+// the same turned on its side.
+export const phoneUpright = {width: 390, height: 844, deviceScaleFactor: 3,
+                             screenOrientation: {type: 'portraitPrimary', angle: 0}};
+export const phoneTurned = {width: 844, height: 390, deviceScaleFactor: 3,
+                            screenOrientation: {type: 'landscapePrimary', angle: 90}};
+
+// Shows a page of a phone's browser (launchBrowser's) as the phone shows it, or turns the phone:
+// a mobile page on a touch screen that takes several fingers, at the screen's own device pixels.
+// In a browser of another screen the device pixels can be emulated instead (`emulatedPixels`):
+// the page is laid out in CSS pixels then, which shows the view as a phone does only at a
+// multiple of three device pixels a view pixel, as on the turned phone; but headless Chromium
+// composites it at 60 frames a second under SwiftShader, where a screen of three device pixels
+// a CSS pixel gets about half that for a page that only clears a canvas. The emulation lasts as
+// long as the session that asked for it, which stays with its page.
+const phoneSessions = new WeakMap();
+export async function holdPhone(page, {width, height, deviceScaleFactor, screenOrientation},
+                                {emulatedPixels = false} = {}) {
+  if (!phoneSessions.has(page)) phoneSessions.set(page, await page.createCDPSession());
+  const client = phoneSessions.get(page);
+  await client.send('Emulation.setDeviceMetricsOverride', {
+    width,
+    height,
+    deviceScaleFactor: emulatedPixels ? deviceScaleFactor : 0,
+    mobile: true,
+    screenOrientation,
+  });
+  await client.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+}
+
+export async function newPhonePage(browser, viewport = phoneUpright, options = {}) {
+  const page = await browser.newPage();
+  await holdPhone(page, viewport, options);
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  return page;
+}
+
+// Fingers on a page's touch screen, at CSS pixels of the page, each by a number of its own. Every
+// event carries all the fingers still on the screen, as a touch screen's do, and the browser
+// releases one that an event leaves out.
+export async function fingersOn(page) {
+  const client = await page.createCDPSession();
+  const touching = new Map();
+  const send = (type) => client.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: Array.from(touching, ([id, point]) => ({id, ...point, radiusX: 4, radiusY: 4})),
+  });
+  return {
+    down: async (id, {x, y}) => {
+      touching.set(id, {x, y});
+      await send('touchStart');
+    },
+    move: async (id, {x, y}) => {
+      touching.set(id, {x, y});
+      await send('touchMove');
+    },
+    up: async (id) => {
+      touching.delete(id);
+      await send(touching.size > 0 ? 'touchMove' : 'touchEnd');
+    },
+    tap: async (id, point) => {
+      touching.set(id, point);
+      await send('touchStart');
+      touching.delete(id);
+      await send(touching.size > 0 ? 'touchMove' : 'touchEnd');
+    },
+  };
+}
+
+// The middle of an element of the page, in CSS pixels.
+export async function middleOf(element) {
+  const box = await element.boundingBox();
+  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}
+
+// The view as the page shows it, at the screen's own pixels, whatever their size: a shot of the
+// whole screen cut at the device pixels the view covers. Resolves to the view pixels' size in
+// device pixels.
+export async function deviceViewShot(page, file) {
+  const box = await page.$eval('#canvas', (canvas) => {
+    const {x, y, width, height} = canvas.getBoundingClientRect();
+    return {x, y, width, height, ratio: window.devicePixelRatio};
+  });
+  const screen = `${file}.screen.png`;
+  await page.screenshot({path: screen});
+  const [x, y, width, height] = [box.x, box.y, box.width, box.height].map(
+      (css) => Math.round(css * box.ratio));
+  await run('convert', [screen, '-alpha', 'off', '-crop', `${width}x${height}+${x}+${y}`,
+                        '+repage', file]);
+  fs.rmSync(screen);
+  return width / 400;
+}
+
+// A picture of the view at any whole number of screen pixels a view pixel, brought to another
+// size by taking one screen pixel of each square: `view` is one a view pixel, `desktop` two, as
+// the desktop's 800 x 600 window shows it.
+export async function resampled(file, size, out) {
+  await run('convert', [file, '-alpha', 'off', '-sample', `${size}!`, out]);
+  return out;
+}
+export const viewPixels = (file, out) => resampled(file, '400x300', out);
+export const desktopPixels = (file, out) => resampled(file, '800x600', out);
+
+// The view on a screen of any pixel size, as the desktop's window would show it: see
+// deviceViewShot and desktopPixels.
+export async function desktopViewShot(page, file) {
+  await deviceViewShot(page, `${file}.device.png`);
+  await desktopPixels(`${file}.device.png`, file);
+  fs.rmSync(`${file}.device.png`);
+  return file;
+}
+
+// True when every view pixel of a shot at `scale` is a square of screen pixels of one colour.
+export async function wholePixels(file, scale, scratch) {
+  const small = await viewPixels(file, path.join(scratch, 'whole-small.png'));
+  const again = await resampled(small, `${400 * scale}x${300 * scale}`,
+                                path.join(scratch, 'whole-again.png'));
+  return (await differingPixels(file, again)) === 0;
+}
+
+// Takes the page's clock and its animation frames, for runs that must draw the same frames: the
+// game then runs only when runFrames asks, one pass for each frame, 1/60 s apart on its clock.
+export async function paceFrames(page) {
+  await page.evaluateOnNewDocument(() => {
+    const waiting = [];
+    let now = 0;
+    window.requestAnimationFrame = (callback) => waiting.push(callback);
+    performance.now = () => now;
+    window.runFrames = (count) => {
+      for (let frame = 0; frame < count; ++frame) {
+        now += 1000 / 60;
+        for (const callback of waiting.splice(0)) callback(now);
+      }
+    };
+  });
+}
+
+export const runFrames = (page, count) =>
+  page.evaluate((frames) => window.runFrames(frames), count);
 
 // Opens a page of the game and starts it with a key, as a player would; resolves once the
 // first frames are drawn.
@@ -193,12 +382,12 @@ export async function matchAny(shot, pictures) {
   return null;
 }
 
-// Takes shots of the view until check(shot) holds; resolves to that shot's file, or fails after
-// the given time.
-export async function waitForView(page, file, check, seconds, what) {
+// Takes shots of the view (by viewShot, or another shot of the same form) until check(shot)
+// holds; resolves to that shot's file, or fails after the given time.
+export async function waitForView(page, file, check, seconds, what, shoot = viewShot) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
-    await viewShot(page, file);
+    await shoot(page, file);
     if (await check(file)) return file;
     if (Date.now() > deadline) throw new Error(`${what} did not show within ${seconds} s`);
     await sleep(100);

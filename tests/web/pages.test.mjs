@@ -66,8 +66,13 @@ describe('the play page', () => {
 
   test('shows the story and the first play screen as the desktop game does; Z pages, Right walks',
        async () => {
+    const sentBefore = server.sent();
     const page = await newPage(session.browser);
     await openGame(page, server.url);
+    // With a mouse and a keyboard the page shows no touch control, and the console as ever.
+    const shown = await page.$$eval('[data-control], #show-console, #log', (elements) =>
+      elements.map((element) => element.getClientRects().length > 0));
+    assert.deepEqual(shown, [false, false, false, false, false, true]);
 
     const story = await waitForView(page, file('story.png'),
                                     async (shot) => (await differingPixels(shot, reference.story)) === 0,
@@ -90,11 +95,11 @@ describe('the play page', () => {
                  'the view did not move when Right was held');
     assert.equal(await storyShowing(walked, pages, scratch), false);
 
-    // What the page took over the network, headers and all.
-    const bytes = await page.evaluate(() => performance.getEntriesByType('resource')
-        .concat(performance.getEntriesByType('navigation'))
-        .reduce((sum, entry) => sum + entry.transferSize, 0));
-    console.log(`play page download: ${bytes} bytes`);
+    // What the first visit took over the network, headers and all, with what the service worker
+    // took to keep the page for visits without one.
+    await pageHolds(page, () => window.vornhalePage.offlineReady, 30, 'every file kept');
+    const bytes = server.sent() - sentBefore;
+    console.log(`play page download, with the service worker's files: ${bytes} bytes`);
     assert.ok(bytes > 1000000 && bytes <= 3000000, `the play page downloaded ${bytes} bytes`);
     await page.close();
   });
@@ -256,6 +261,8 @@ describe('the editor page', () => {
   test('keeps a painted and saved cell through a reload and downloads what the desktop editor saves',
        async () => {
     await openGame(page, new URL('editor.html', server.url).href);
+    // With a mouse and a keyboard the editor says nothing of what it needs.
+    assert.equal(await page.$eval('#touch-note', (note) => note.getClientRects().length), 0);
     const point = await pagePoint(page, ...paintPoint);
     await page.mouse.move(point.x, point.y);
     // The same keys as for the desktop editor: the first save says play has begun.

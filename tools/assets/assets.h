@@ -24,3 +24,6 @@ void makeSounds(const std::filesystem::path& gameFolder);
 
 // The program's icon in the sizes desktops look for: ICON_FOLDER/<n>x<n>/apps/vornhale.png
 void makeIcons(const std::filesystem::path& iconFolder);
+
+// The web pages' icon: WEB_ICON_FOLDER/icon-32.png, icon-192.png and icon-512.png
+void makeWebIcons(const std::filesystem::path& webIconFolder);

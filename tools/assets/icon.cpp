@@ -113,3 +113,12 @@ void makeIcons(const std::filesystem::path& iconFolder) {
     writePng(iconScene(scene), pixels / scene, iconFolder / name / "apps/vornhale.png");
   }
 }
+
+void makeWebIcons(const std::filesystem::path& webIconFolder) {
+  // The same small scene as the desktop's large sizes, in whole picture pixels: the page's own
+  // icon, and the two sizes an installed web page is shown at.
+  const Canvas scene = iconScene(32);
+  for (const int pixels : {32, 192, 512})
+    writePng(scene, pixels / scene.width(),
+             webIconFolder / ("icon-" + std::to_string(pixels) + ".png"));
+}
