@@ -381,7 +381,9 @@ def measure_large_screen(build, game, display, seconds, scratch):
         run.quit()
     finally:
         run.close()
-    run = GameRun(probe, game, display, scratch, cores="0,1")
+    # Two of the processors this script may use, so that a run held to others stays on them.
+    two = ",".join(str(core) for core in sorted(os.sched_getaffinity(0))[:2])
+    run = GameRun(probe, game, display, scratch, cores=two)
     try:
         run.page_into_play()
         _, figures["fps"], figures["slowest"] = run.cpu_and_frames(seconds)
