@@ -1,5 +1,6 @@
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,9 @@ const std::filesystem::path shippedFolder = "/game";
 // The player's own folder; the page keeps its data folder in the browser's storage and has
 // brought back what was saved there before the program starts.
 const std::filesystem::path userFolder = "/user";
+// The editor keeps its settings in a folder of the data folder, so that the browser keeps them
+// with the world.
+const std::filesystem::path settingsHome = userFolder / "data" / "settings";
 
 WebPlatform webPlatform;
 GlRenderer glRenderer;
@@ -30,10 +34,19 @@ GameLoop loop;
 OpenAlSoundEngine* soundEngine = nullptr;
 std::vector<FileStamp> savedFiles;
 
-// Hands the saved world to the page to keep once a pass has changed it. Only the editor saves.
+// The saved world and the editor's settings as they are now.
+std::vector<FileStamp> stampKeptFiles() {
+  std::vector<FileStamp> stamps = stampFiles(userFolder / "data");
+  const std::vector<FileStamp> settings = stampFiles(settingsHome / "vornhale");
+  stamps.insert(stamps.end(), settings.begin(), settings.end());
+  return stamps;
+}
+
+// Hands the saved world and the settings to the page to keep once a pass has changed them. Only
+// the editor writes either.
 void keepSavedFiles() {
   if constexpr (!editorBuild) return;
-  std::vector<FileStamp> now = stampFiles(userFolder / "data");
+  std::vector<FileStamp> now = stampKeptFiles();
   if (now == savedFiles) return;
   savedFiles = std::move(now);
   emscripten_run_script("Module.keepSavedFiles()");
@@ -69,7 +82,8 @@ int main() {
       return 1;
     }
     folder = userFolder;
-    savedFiles = stampFiles(userFolder / "data");
+    setenv("XDG_CONFIG_HOME", settingsHome.c_str(), 1);
+    savedFiles = stampKeptFiles();
   }
   std::error_code error;
   std::filesystem::current_path(folder, error);

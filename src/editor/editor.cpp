@@ -11,11 +11,14 @@
 
 #include "editor/chord_keys.h"
 #include "editor/edit_history.h"
+#include "editor/editor_settings.h"
 #include "editor/editor_view.h"
 #include "editor/font_sheet.h"
+#include "editor/key_help.h"
 #include "editor/live_check.h"
 #include "editor/object_marks.h"
 #include "editor/paint_tools.h"
+#include "editor/reach_shading.h"
 #include "editor/reachability.h"
 #include "editor/recovery_files.h"
 #include "editor/status_line.h"
@@ -34,8 +37,6 @@
 namespace {
 
 constexpr int memoryKeys = 10;
-// What the history calls the love bird; the memories are 0 to 9.
-constexpr int loveBirdPlaced = memoryKeys;
 
 // A world as the live check was asked about it: the edits so far, and the start the object file
 // holds, which a save or loading unsaved edits moves.
@@ -74,11 +75,17 @@ struct EditorSession {
   ChordKeys chords;
   KeyLatch statusKey;
   KeyLatch homeKey;
+  KeyHelp help;
   PaintTools paintTools;
   ViewZoom zoom;
   ZoomedWorld zoomedWorld;
   // Out of the painting zooms a left click flies the figure, once for each press.
   KeyLatch flyClick;
+  ReachShading shading;
+  SettingsFile settings;
+  // Whether the designer last chose to show the status line, which a notice at the start may
+  // show without being asked.
+  bool statusLineChosen = false;
 };
 
 std::function<std::unique_ptr<SearchRunner>()>& searchRunnerMaker() {
@@ -100,8 +107,8 @@ std::size_t cellAt(std::int64_t row, std::int64_t column) {
 }
 
 GameObject& placedObject(int placed) {
-  return placed == loveBirdPlaced ? static_cast<GameObject&>(gameState.loveBird)
-                                  : gameState.memories[static_cast<std::size_t>(placed)];
+  return placed == loveBirdPlacement ? static_cast<GameObject&>(gameState.loveBird)
+                                     : gameState.memories[static_cast<std::size_t>(placed)];
 }
 
 // Puts a new memory or love bird in place of the old one, for the history to take back.
@@ -158,7 +165,7 @@ void apply(const Edit& edit, bool forward) {
 }
 
 // A stroke or a placement ends when no button and no placing key is held any more; Ctrl+Z steps
-// back, Ctrl+Y or Ctrl+Shift+Z forward, once per press.
+// back, Ctrl+Y or Ctrl+Shift+Z forward, once per press, and the status line says what.
 void stepHistory() {
   EditorSession& editor = session();
   if (!anyMouseButtonDown() && !placingKeyDown()) editor.history.closeEdit();
@@ -170,11 +177,17 @@ void stepHistory() {
     if (const Edit* edit = editor.history.undo()) {
       apply(*edit, false);
       editor.recovery.undone(edit->serial);
+      editor.status.report("Undid: " + editText(*edit));
+    } else {
+      editor.status.report("Nothing to undo");
     }
   } else if (redo) {
     if (const Edit* edit = editor.history.redo()) {
       apply(*edit, true);
       editor.recovery.redone(edit->serial);
+      editor.status.report("Redid: " + editText(*edit));
+    } else {
+      editor.status.report("Nothing to redo");
     }
   }
 }
@@ -189,14 +202,15 @@ void recoverEdits() {
   const RecoveredEdits& edits = *load.edits;
   const std::uint64_t before = editor.history.revision();
   editor.history.closeEdit();
+  editor.history.nameEdit("unsaved edits");
   for (std::size_t cell = 0; cell < edits.tiles.size(); ++cell) {
     editor.history.noteCell(cell, gameState.tileMap[cell], edits.tiles[cell]);
     gameState.tileMap[cell] = edits.tiles[cell];
   }
-  for (int k = 0; k <= loveBirdPlaced; ++k) {
+  for (int k = 0; k <= loveBirdPlacement; ++k) {
     GameObject& object = placedObject(k);
     // The object file holds the start, the love bird, then the memories, x before y.
-    const auto value = static_cast<std::size_t>(k == loveBirdPlaced ? 2 : 4 + 2 * k);
+    const auto value = static_cast<std::size_t>(k == loveBirdPlacement ? 2 : 4 + 2 * k);
     editor.history.notePlacement(k, object.x, object.y, edits.values[value],
                                  edits.values[value + 1]);
     object.x = edits.values[value];
@@ -228,7 +242,10 @@ void keepRecovery(double playerX, double playerY) {
 
 void stepStatusLine(std::int64_t row, std::int64_t column, double playerX, double playerY) {
   EditorSession& editor = session();
-  if (editor.statusKey.pressed(gameKeyDown(key::H))) editor.status.toggle();
+  if (editor.statusKey.pressed(gameKeyDown(key::H))) {
+    editor.status.toggle();
+    editor.statusLineChosen = editor.status.shown();
+  }
   StatusFacts facts;
   facts.row = row;
   facts.column = column;
@@ -256,7 +273,8 @@ void sayVerdict(const level::Verdict& verdict) {
 void stepLiveCheck() {
   EditorSession& editor = session();
   editor.world.revision = editor.history.revision();
-  const bool wanted = editor.checked ? !(*editor.checked == editor.world) : editor.status.shown();
+  const bool wanted = editor.checked ? !(*editor.checked == editor.world)
+                                     : editor.status.shown() || editor.shading.on();
   if (wanted && !anyMouseButtonDown() && !placingKeyDown()) {
     if (!editor.liveCheck) editor.liveCheck = std::make_unique<LiveCheck>(searchRunnerMaker()());
     editor.liveCheck->request(snapshotWorld(editor.world.startX, editor.world.startY));
@@ -270,6 +288,21 @@ void stepLiveCheck() {
     editor.reachability.reset();
   }
   editor.searchingSteps = editor.liveCheck->checking() ? editor.searchingSteps + 1 : 0;
+}
+
+// The designer's choices as they stand, to keep for the next run.
+EditorSettings chosenSettings() {
+  const EditorSession& editor = session();
+  return {editor.statusLineChosen, editor.zoom.zoom(), editor.shading.on()};
+}
+
+void applySettings(const EditorSettings& settings) {
+  EditorSession& editor = session();
+  editor.statusLineChosen = settings.statusLineShown;
+  // The line needs its font.
+  if (settings.statusLineShown && editor.font && !editor.status.shown()) editor.status.toggle();
+  editor.zoom.set(settings.zoom);
+  editor.shading.set(settings.reachShaded);
 }
 
 // The editing view of this frame.
@@ -319,6 +352,7 @@ void startEditor() {
   const bool found = editor.recovery.start(editor.history.revision());
   editor.status.start(found && editor.font);
   useCommandLetters(&editor.chords);
+  applySettings(editor.settings.load());
 }
 
 // The view truncates the figure's position itself, as the loop does for px and py.
@@ -336,7 +370,7 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   const auto [row, column] = view.pointerCell(pointer);
 
   if (gameKeyDown(key::B))
-    place(gameState.loveBird, loveBirdPlaced,
+    place(gameState.loveBird, loveBirdPlacement,
           LoveBird(static_cast<double>(column * tileSize), static_cast<double>(row * tileSize)));
 
   editor.paintTools.step({row, column}, view.zoom() <= farthestPaintingZoom, editor.history);
@@ -355,12 +389,16 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   stepHistory();
   keepRecovery(playerX, playerY);
   stepStatusLine(row, column, playerX, playerY);
+  editor.shading.step();
   stepLiveCheck();
+  editor.settings.keep(chosenSettings());
+  session().help.step();
   session().chords.step();
 }
 
 void drawEditorOverlay() {
   EditorSession& editor = session();
+  if (editor.font) editor.help.draw(*editor.font);
   drawStatusLine();
   const int brush = gameState.editorBrush;
   if (brush >= BlockB && brush <= Rock)
@@ -368,9 +406,12 @@ void drawEditorOverlay() {
   if (brush != Empty) renderer().drawFrame(gameState.editorSheet, 16, 260, 0, false);
   const EditorView view = currentView();
   editor.paintTools.drawOutlines(view);
-  if (view.zoom() == nearestZoom) return;
-  drawObjectMarks(editor.font, view, editor.world.startX, editor.world.startY);
-  editor.zoomedWorld.draw(view, editor.history.revision());
+  // Out of zoom 1 the objects' marks show in front of the shading; at zoom 1 play draws the
+  // objects after the overlay.
+  if (view.zoom() != nearestZoom)
+    drawObjectMarks(editor.font, view, editor.world.startX, editor.world.startY);
+  if (editor.reachability) editor.shading.draw(view, editor.reachability->reachableCells);
+  if (view.zoom() != nearestZoom) editor.zoomedWorld.draw(view, editor.history.revision());
 }
 
 bool editorDrawsWorld() {
@@ -380,4 +421,5 @@ bool editorDrawsWorld() {
 void stopEditor(double playerX, double playerY) {
   EditorSession& editor = session();
   editor.recovery.finish(editor.history.revision(), playerX, playerY);
+  editor.settings.finish(chosenSettings());
 }

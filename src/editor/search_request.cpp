@@ -44,7 +44,7 @@ SearchRequest decodeWhole(const RequestHead& head, std::string_view bytes) {
   if (head.bytesPerCell == 1)
     for (std::size_t k = 0; k < head.cells; ++k)
       world.tileMap[k] = static_cast<std::uint8_t>(cells[k]);
-  else
+  else if (head.cells > 0)  // an empty map has no storage to copy into
     std::memcpy(world.tileMap.data(), cells, head.cells * sizeof(std::int32_t));
   world.gravity = head.forces[0];
   world.airDrag = head.forces[1];

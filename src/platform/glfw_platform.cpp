@@ -16,6 +16,7 @@
 
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
+#include "platform/glfw_typed_key.h"
 #include "platform/key_layout.h"
 
 namespace {
@@ -82,12 +83,9 @@ std::string lastError() {
 // What every key of the main block prints now. A position that this keyboard lacks is skipped:
 // the library reports asking for its name as an error.
 KeyLayout readLayout() {
-  KeyLayout now;
-  for (int position = GLFW_KEY_APOSTROPHE; position <= GLFW_KEY_WORLD_2; ++position) {
-    if (glfwGetKeyScancode(position) < 0) continue;
-    if (const char* const printed = glfwGetKeyName(position, 0)) now.add(position, printed);
-  }
-  return now;
+  return layoutOfNames([](int position) -> const char* {
+    return glfwGetKeyScancode(position) < 0 ? nullptr : glfwGetKeyName(position, 0);
+  });
 }
 
 // The first connected gamepad as it is now.
@@ -174,6 +172,7 @@ std::optional<std::string> GlfwPlatform::openDisplay(DisplayMode mode) {
   glfwSetFramebufferSizeCallback(window, keepFramebufferSize);
   glfwSetMouseButtonCallback(window, notePress);
   glfwSetScrollCallback(window, noteWheel);
+  watchQuestionMarkKey(window);
   layout = readLayout();
   // A key held since before the window opened shows only from the second event pass after the
   // opening on: this one takes in the opening's own events, so that the next one can tell.
@@ -213,7 +212,9 @@ bool GlfwPlatform::windowOpen() {
 }
 
 bool GlfwPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, layout.position(key)) == GLFW_PRESS;
+  if (window == nullptr) return false;
+  if (key == key::QuestionMark) return questionMarkDown(window);
+  return glfwGetKey(window, layout.position(key)) == GLFW_PRESS;
 }
 
 bool GlfwPlatform::mouseButtonDown(int button) {

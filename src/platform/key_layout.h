@@ -56,3 +56,19 @@ class KeyLayout {
   // The position of each letter, each digit, '-' and '='; 0 where no key prints it.
   std::array<int, letters + digits + 2> found_{};
 };
+
+// The positions of the keyboard's main block whose names tell its layout, from the apostrophe to
+// the second of the keys some layouts add, as platform.h numbers them.
+inline constexpr int firstNamedPosition = 39;
+inline constexpr int lastNamedPosition = 162;
+
+// The layout that a keyboard's key names make: printedAt(position) is what the key at a position
+// of the main block prints without Shift, in UTF-8 as the window library names it, or null where
+// the keyboard has no key there or the key has no name.
+template <typename PrintedAt>
+KeyLayout layoutOfNames(PrintedAt printedAt) {
+  KeyLayout layout;
+  for (int position = firstNamedPosition; position <= lastNamedPosition; ++position)
+    if (const char* const printed = printedAt(position)) layout.add(position, printed);
+  return layout;
+}

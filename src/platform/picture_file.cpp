@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,7 @@ bool hasTgaName(const std::string& fileName) {
 // the colour map as its first entry, so a cut-off or damaged picture would come out with a black,
 // transparent or wrong part instead of being refused. True when the file holds every pixel its
 // header declares and every colour index lies inside the map.
-bool tgaPixelsComplete(const std::vector<std::uint8_t>& bytes) {
+bool tgaPixelsComplete(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t headerSize = 18;
   if (bytes.size() < headerSize) return false;
   const auto word = [&](std::size_t at) { return std::size_t{bytes[at]} | bytes[at + 1] << 8; };
@@ -91,6 +92,17 @@ bool tgaPixelsComplete(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+bool reasonableSize(int width, int height) {
+  return width > 0 && height > 0 && width <= largestSide && height <= largestSide;
+}
+
+// The longest file a picture of the given size may be: even run-length data of the worst kind
+// takes no more than five bytes a pixel.
+std::size_t largestFile(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 5 +
+         (std::size_t{1} << 20);
+}
+
 struct FreePixels {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
@@ -107,20 +119,30 @@ std::optional<Image> decodePicture(const std::string& fileName) {
   int height = 0;
   int channels = 0;
   if (stbi_info_from_file(file.get(), &width, &height, &channels) == 0) return std::nullopt;
-  if (width <= 0 || height <= 0 || width > largestSide || height > largestSide) return std::nullopt;
-  // Even run-length data of the worst kind takes no more than five bytes a pixel.
-  const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (!reasonableSize(width, height)) return std::nullopt;
   const std::uintmax_t fileSize = std::filesystem::file_size(fileName, error);
-  const std::optional<std::vector<std::uint8_t>> bytes =
-      readAll(file.get(), error ? 0 : static_cast<std::size_t>(fileSize),
-              pixelCount * 5 + (std::size_t{1} << 20));
-  if (!bytes || (hasTgaName(fileName) && !tgaPixelsComplete(*bytes))) return std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> bytes = readAll(
+      file.get(), error ? 0 : static_cast<std::size_t>(fileSize), largestFile(width, height));
+  if (!bytes) return std::nullopt;
+  return decodePictureBytes(*bytes, fileName);
+}
+
+std::optional<Image> decodePictureBytes(std::span<const std::uint8_t> bytes,
+                                        const std::string& fileName) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  const int length = static_cast<int>(bytes.size());
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0 ||
+      !reasonableSize(width, height) || bytes.size() > largestFile(width, height))
+    return std::nullopt;
+  if (hasTgaName(fileName) && !tgaPixelsComplete(bytes)) return std::nullopt;
   // Texture row 0 is the bottom of the picture; four channels make pictures without alpha opaque.
   stbi_set_flip_vertically_on_load(1);
-  const std::unique_ptr<stbi_uc, FreePixels> pixels(stbi_load_from_memory(
-      bytes->data(), static_cast<int>(bytes->size()), &width, &height, &channels, 4));
-  if (!pixels || width <= 0 || height <= 0 || width > largestSide || height > largestSide)
-    return std::nullopt;
+  const std::unique_ptr<stbi_uc, FreePixels> pixels(
+      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4));
+  if (!pixels || !reasonableSize(width, height)) return std::nullopt;
   Image image;
   image.width = width;
   image.height = height;

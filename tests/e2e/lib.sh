@@ -6,6 +6,7 @@
 #
 # Every variable the helpers set is global:
 #   E2E_TMP        scratch folder of this test, removed on exit
+#   XDG_CONFIG_HOME  $E2E_TMP/config, exported: where the editor keeps its settings
 #   GAME_DIR       the copy of the game folder the program runs in (prepare_game)
 #   DISPLAY        the virtual display (start_display)
 #   PROGRAM_PID    the running program (start_program)
@@ -65,7 +66,17 @@
 
 set -u
 
+# With no session bus named, the libraries under the sound engine fork a D-Bus launcher from one
+# of the program's threads. Under AddressSanitizer, whose allocator is not safe across a fork,
+# that child can wait for good on a lock that another thread held, and the program with it (about
+# one start in a few hundred, on a busy machine). A bus address that names nothing ends the
+# search at once, as on a machine without D-Bus; a bus the user has stays.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/dev/null}
+
 E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/vornhale-e2e-XXXXXX")"
+# The editor's settings go into the scratch folder, never into the home of whoever runs the
+# tests, so that every test starts the editor as it starts without a settings file.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
 GAME_DIR=""
 PROGRAM_PID=""
 PROGRAM_OUT=""

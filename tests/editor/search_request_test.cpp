@@ -134,6 +134,23 @@ TEST(SearchRequest, GivesNothingForATruncatedOrOverlongOrForeignRequest) {
   EXPECT_TRUE(decodeRequest(withHead(cells, 4)).has_value());
 }
 
+// A head that counts no cells is the whole request, at a byte a cell or at four (the fuzzer found
+// the second copying its no cells from nowhere).
+TEST(SearchRequest, AHeadOfNoCellsIsARequestOfAnEmptyMap) {
+  constexpr std::size_t headSize = 8 + 28 * 8 + 16;
+  const std::string bytes = encodeRequest(snapshotWith(codesCases[0].codes), 4);
+  for (const std::uint64_t bytesPerCell : {1u, 4u}) {
+    std::string head = bytes.substr(0, headSize);
+    const std::uint64_t cells = 0;
+    std::memcpy(head.data() + headSize - 16, &cells, sizeof cells);
+    std::memcpy(head.data() + headSize - 8, &bytesPerCell, sizeof bytesPerCell);
+    const std::optional<SearchRequest> decoded = decodeRequest(head);
+    ASSERT_TRUE(decoded.has_value()) << bytesPerCell;
+    EXPECT_EQ(decoded->ticket, 4u);
+    EXPECT_TRUE(decoded->world.tileMap.empty());
+  }
+}
+
 // Findings with every fact and each map of a value of its own.
 Reachability someFindings() {
   Reachability some;

@@ -1,23 +1,33 @@
 #include "fuzz_support.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
-void enterScratchFolder() {
-  static bool entered = false;
-  if (entered) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "vornhale-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-  std::filesystem::current_path(pattern);
-  std::filesystem::create_directories("data");
-  // The readers name every bad data file on the console, which would drown the fuzzer's own lines.
+void quietConsole() {
   std::cout.setstate(std::ios::badbit);
-  entered = true;
 }
 
-void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+void boundInputs(int* argc, char*** argv, std::size_t longest) {
+  for (int k = 1; k < *argc; ++k)
+    if (std::string_view((*argv)[k]).starts_with("-max_len=")) return;
+  // The fuzzer keeps the arguments for its whole run.
+  static std::string bound;
+  static std::vector<char*> arguments;
+  bound = "-max_len=" + std::to_string(longest);
+  arguments.assign(*argv, *argv + *argc);
+  // The bound goes before the corpus folders, among the flags.
+  arguments.insert(arguments.begin() + 1, bound.data());
+  arguments.push_back(nullptr);
+  *argv = arguments.data();
+  ++*argc;
+}
+
+void require(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", property);
+  std::abort();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <string>
 
-// Moves the fuzzer into a temporary game folder with a data folder, once per process.
-void enterScratchFolder();
+// Keeps the console quiet: the readers name every bad data file there, which would drown the
+// fuzzer's own lines.
+void quietConsole();
 
-// Replaces a file with the fuzzer's bytes.
-void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size);
+// Holds the fuzzer to inputs of at most longest bytes, unless its command line names a bound of
+// its own (-max_len). Called from LLVMFuzzerInitialize.
+void boundInputs(int* argc, char*** argv, std::size_t longest);
+
+// Ends the run with a report when a property of the input does not hold, so that the fuzzer keeps
+// the input that broke it.
+void require(bool holds, const char* property);

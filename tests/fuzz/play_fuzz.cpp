@@ -1,19 +1,25 @@
-// A few hundred steps of play from whatever positions a hostile object file gives, under
-// whatever keys the rest of the input holds down: nothing may crash or misbehave.
+// Steps of play from whatever positions a hostile object file gives, under whatever keys the rest
+// of the input holds down, eight steps for each byte after the file's 192, with a frame drawn after
+// every fourth byte and the last (drawing the world costs six times a byte's steps): nothing may
+// crash or misbehave. Inputs go up to 192 + 38 bytes, 304 steps, about five seconds of play.
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "app/game_loop.h"
+#include "fuzz_support.h"
 #include "game/game_state.h"
 #include "game/world/object_file.h"
 #include "game/world/tile_map.h"
 #include "test_game.h"
 
 namespace {
-constexpr int steps = 300;
+
+constexpr std::size_t keyBytes = 38;
 constexpr int stepsPerKeyByte = 8;
-constexpr int framesEvery = 4;
+constexpr std::size_t framesEvery = 4;
 constexpr std::array<int, 7> keys = {key::Left, key::Right, key::Z,  key::A,
                                      key::Up,   key::Down,  key::Tab};
 
@@ -30,15 +36,18 @@ struct Session {
   GameLoop loop;
   TileMap world;
 };
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  boundInputs(argc, argv, objectFileSize + keyBytes);
+  quietConsole();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Session session;
   const std::size_t fileSize = size < objectFileSize ? size : objectFileSize;
-  {
-    std::ofstream out(objectFilePath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(fileSize));
-  }
   gameState.tileMap = session.world;
   for (int k = 0; k < 10; ++k) gameState.memories[k] = Memory(1696.0 + 40.0 * k, 4500.0);
   gameState.loveBird = LoveBird(2416.0, 4368.0);
@@ -46,20 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gameState.storyMode = false;
   double startX = 800.0;
   double startY = 4800.0;
-  loadObjects(startX, startY);
+  readObjects(std::span(data, fileSize), startX, startY, objectFilePath);
   gameState.player = Character(&session.loop.guySheet, &session.loop.puffSheet, startX, startY);
 
-  for (int step = 0; step < steps; ++step) {
-    const std::size_t keyByte = objectFileSize + static_cast<std::size_t>(step / stepsPerKeyByte);
+  const std::size_t held = std::min(size - fileSize, keyBytes);
+  for (std::size_t byte = 0; byte < held; ++byte) {
     session.game.platform.keys.clear();
-    if (keyByte < size)
-      for (std::size_t k = 0; k < keys.size(); ++k)
-        if (data[keyByte] & (1u << k)) session.game.platform.press(keys[k]);
-    session.loop.step();
-    if (step % framesEvery == 0) {
-      session.loop.drawFrame();
-      session.game.renderer.calls.clear();
-    }
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if ((data[fileSize + byte] & (1U << k)) != 0) session.game.platform.press(keys[k]);
+    for (int step = 0; step < stepsPerKeyByte; ++step) session.loop.step();
+    if (byte % framesEvery != framesEvery - 1 && byte + 1 != held) continue;
+    session.loop.drawFrame();
+    session.game.renderer.calls.clear();
   }
   session.game.sound.played.clear();
   return 0;

@@ -59,6 +59,9 @@ TestGame::TestGame() {
     writeOpaquePicture(folder / font::picturePath, font::frameWidth * font::frameCount,
                        font::frameHeight);
   std::filesystem::create_directories(folder / "data");
+  // The editor's settings go into the test's folder, never into the home of whoever runs it.
+  if (const char* const config = std::getenv("XDG_CONFIG_HOME")) previousConfig_ = config;
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   previousDirectory_ = std::filesystem::current_path();
   std::filesystem::current_path(folder);
 
@@ -73,6 +76,10 @@ TestGame::~TestGame() {
   gameState.soundEngine.reset();
   std::error_code ignored;
   std::filesystem::current_path(previousDirectory_, ignored);
+  if (previousConfig_)
+    setenv("XDG_CONFIG_HOME", previousConfig_->c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(folder, ignored);
 }
 

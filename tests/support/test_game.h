@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "recording_renderer.h"
@@ -20,7 +21,8 @@ void writeOpaquePicture(const std::filesystem::path& path, int width, int height
 // A fresh game for one test: new game state, scripted platform, recording renderer and sound,
 // and a temporary game folder (tiny pictures for the whole catalogue, in the editor build a
 // solid font picture, an empty data folder)
-// that is the working directory for the life of the object.
+// that is the working directory for the life of the object. XDG_CONFIG_HOME names a folder in it
+// meanwhile, for the editor's settings.
 class TestGame {
  public:
   TestGame();
@@ -40,4 +42,5 @@ class TestGame {
 
  private:
   std::filesystem::path previousDirectory_;
+  std::optional<std::string> previousConfig_;
 };

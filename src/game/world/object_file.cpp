@@ -52,15 +52,20 @@ void loadObjects(double& startX, double& startY, const std::string& path) {
     reportDataFile(path, std::string(std::strerror(file.error)) + "; the default places are kept");
     return;
   }
-  // A value cut off part-way counts as missing: its target keeps what it held.
-  const std::size_t present = file.bytes.size() / valueSize;
-  if (file.bytes.size() < fileSize)
-    reportDataFile(path, "only " + std::to_string(file.bytes.size()) + " of " +
-                             std::to_string(fileSize) + " bytes; " + std::to_string(present) +
-                             " of the " + std::to_string(valueCount) + " values are read");
+  readObjects(file.bytes, startX, startY, path);
+}
+
+void readObjects(std::span<const std::uint8_t> file, double& startX, double& startY,
+                 const std::string& path) {
+  // A value cut off part-way counts as missing: its target keeps what it held. Bytes past the
+  // last value are not read.
+  const std::size_t present = std::min(file.size(), fileSize) / valueSize;
+  if (file.size() < fileSize)
+    reportDataFile(path, "only " + std::to_string(file.size()) + " of " + std::to_string(fileSize) +
+                             " bytes; " + std::to_string(present) + " of the " +
+                             std::to_string(valueCount) + " values are read");
   const auto targets = fileTargets(startX, startY);
-  for (std::size_t k = 0; k < present; ++k)
-    *targets[k] = decodeValue(file.bytes.data() + k * valueSize);
+  for (std::size_t k = 0; k < present; ++k) *targets[k] = decodeValue(file.data() + k * valueSize);
 }
 
 std::optional<ObjectValues> objectValues(std::span<const std::uint8_t> file) {

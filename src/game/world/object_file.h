@@ -21,6 +21,10 @@ using ObjectValues = std::array<double, objectFileSize / 8>;
 // that cannot be read or is cut short is named in one console line.
 void loadObjects(double& startX, double& startY, const std::string& path = objectFilePath);
 
+// Reads an object file's bytes, all of them, as loadObjects reads the file at path.
+void readObjects(std::span<const std::uint8_t> file, double& startX, double& startY,
+                 const std::string& path);
+
 // The values of an object file of exactly 192 bytes; none for a file of any other size.
 std::optional<ObjectValues> objectValues(std::span<const std::uint8_t> file);
 

@@ -20,6 +20,9 @@ inline constexpr std::size_t worldFileSize = 750'018;
 // cannot be read, is cut short or is no 500 x 500 picture is named in one console line.
 void loadWorldImage(const std::string& path = worldImagePath);
 
+// Reads a world file's bytes, all of them, as loadWorldImage reads the file at path.
+void readWorldImage(std::span<const std::uint8_t> file, const std::string& path);
+
 // The tile map of a world picture in the layout the editor writes, byte for byte: exactly 750,018
 // bytes, the editor's header, and every pixel one of the tile colours. None for any other file.
 std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file);
