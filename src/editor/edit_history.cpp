@@ -1,7 +1,10 @@
 #include "editor/edit_history.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
+
+#include "level/verdict.h"
 
 namespace {
 
@@ -41,8 +44,16 @@ void EditHistory::notePlacement(int placed, double beforeX, double beforeY, doub
   }
 }
 
+void EditHistory::nameEdit(const std::string& madeBy) {
+  if (open_.madeBy.empty()) open_.madeBy = madeBy;
+}
+
 void EditHistory::closeEdit() {
-  if (open_.cells.empty() && open_.placements.empty()) return;
+  if (open_.cells.empty() && open_.placements.empty()) {
+    // A name given to an edit that changed nothing belongs to no later one.
+    open_.madeBy.clear();
+    return;
+  }
   // Painted over and back within one stroke is no change.
   std::erase_if(open_.cells,
                 [](const CellChange& change) { return change.before == change.after; });
@@ -80,4 +91,27 @@ const Edit* EditHistory::redo() {
   if (done_ == edits_.size()) return nullptr;
   ++revision_;
   return &edits_[done_++];
+}
+
+std::string editText(const Edit& edit) {
+  std::vector<std::string> parts;
+  if (!edit.cells.empty()) {
+    const std::size_t count = edit.cells.size();
+    parts.push_back((edit.madeBy.empty() ? "stroke" : edit.madeBy) + " of " +
+                    std::to_string(count) + (count == 1 ? " cell" : " cells"));
+  }
+  std::vector<int> memories;
+  bool loveBird = false;
+  for (const PlacementChange& change : edit.placements) {
+    if (change.placed == loveBirdPlacement)
+      loveBird = true;
+    else
+      memories.push_back(change.placed + 1);
+  }
+  std::sort(memories.begin(), memories.end());
+  if (!memories.empty()) parts.push_back(level::memoriesText(memories));
+  if (loveBird) parts.emplace_back("love bird");
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,10 @@ struct CellChange {
   std::int32_t after = 0;
 };
 
-// A placed object moved: memory 0 to 9, or the love bird as number 10.
+// The love bird among the placed objects, after memories 0 to 9.
+inline constexpr int loveBirdPlacement = 10;
+
+// A placed object moved: memory 0 to 9, or the love bird as loveBirdPlacement.
 struct PlacementChange {
   int placed = 0;
   double beforeX = 0.0;
@@ -27,6 +31,8 @@ struct PlacementChange {
 struct Edit {
   std::vector<CellChange> cells;
   std::vector<PlacementChange> placements;
+  // What made the cell changes, as undo and redo name them: "stroke" unless the edit was named.
+  std::string madeBy;
   // Which edit of the run this is: 1 for the first one kept, and one more for each after it.
   std::uint64_t serial = 0;
 };
@@ -45,6 +51,10 @@ class EditHistory {
   // changed again in the same edit keeps its first before.
   void noteCell(std::size_t cell, std::int32_t before, std::int32_t after);
   void notePlacement(int placed, double beforeX, double beforeY, double afterX, double afterY);
+
+  // Names what makes the open edit's cell changes ("line", "rectangle", "paste"), unless it has
+  // a name already: a stroke that began as a line is a line.
+  void nameEdit(const std::string& madeBy);
 
   // Ends the open edit. One that, in the end, changed nothing is dropped; any other drops the
   // edits that were undone before it.
@@ -78,3 +88,7 @@ class EditHistory {
   std::size_t bytesKept_ = 0;
   std::uint64_t serials_ = 0;
 };
+
+// What the edit did, in a few words for the status line: "stroke of 38 cells", "love bird",
+// "memories 3 and 5", or all of those it holds, parted by ", ". Memories are numbered 1 to 10.
+std::string editText(const Edit& edit);

@@ -14,6 +14,7 @@
 #include "editor/editor_settings.h"
 #include "editor/editor_view.h"
 #include "editor/font_sheet.h"
+#include "editor/key_help.h"
 #include "editor/live_check.h"
 #include "editor/object_marks.h"
 #include "editor/paint_tools.h"
@@ -36,8 +37,6 @@
 namespace {
 
 constexpr int memoryKeys = 10;
-// What the history calls the love bird; the memories are 0 to 9.
-constexpr int loveBirdPlaced = memoryKeys;
 
 // A world as the live check was asked about it: the edits so far, and the start the object file
 // holds, which a save or loading unsaved edits moves.
@@ -76,6 +75,7 @@ struct EditorSession {
   ChordKeys chords;
   KeyLatch statusKey;
   KeyLatch homeKey;
+  KeyHelp help;
   PaintTools paintTools;
   ViewZoom zoom;
   ZoomedWorld zoomedWorld;
@@ -107,8 +107,8 @@ std::size_t cellAt(std::int64_t row, std::int64_t column) {
 }
 
 GameObject& placedObject(int placed) {
-  return placed == loveBirdPlaced ? static_cast<GameObject&>(gameState.loveBird)
-                                  : gameState.memories[static_cast<std::size_t>(placed)];
+  return placed == loveBirdPlacement ? static_cast<GameObject&>(gameState.loveBird)
+                                     : gameState.memories[static_cast<std::size_t>(placed)];
 }
 
 // Puts a new memory or love bird in place of the old one, for the history to take back.
@@ -165,7 +165,7 @@ void apply(const Edit& edit, bool forward) {
 }
 
 // A stroke or a placement ends when no button and no placing key is held any more; Ctrl+Z steps
-// back, Ctrl+Y or Ctrl+Shift+Z forward, once per press.
+// back, Ctrl+Y or Ctrl+Shift+Z forward, once per press, and the status line says what.
 void stepHistory() {
   EditorSession& editor = session();
   if (!anyMouseButtonDown() && !placingKeyDown()) editor.history.closeEdit();
@@ -177,11 +177,17 @@ void stepHistory() {
     if (const Edit* edit = editor.history.undo()) {
       apply(*edit, false);
       editor.recovery.undone(edit->serial);
+      editor.status.report("Undid: " + editText(*edit));
+    } else {
+      editor.status.report("Nothing to undo");
     }
   } else if (redo) {
     if (const Edit* edit = editor.history.redo()) {
       apply(*edit, true);
       editor.recovery.redone(edit->serial);
+      editor.status.report("Redid: " + editText(*edit));
+    } else {
+      editor.status.report("Nothing to redo");
     }
   }
 }
@@ -196,14 +202,15 @@ void recoverEdits() {
   const RecoveredEdits& edits = *load.edits;
   const std::uint64_t before = editor.history.revision();
   editor.history.closeEdit();
+  editor.history.nameEdit("unsaved edits");
   for (std::size_t cell = 0; cell < edits.tiles.size(); ++cell) {
     editor.history.noteCell(cell, gameState.tileMap[cell], edits.tiles[cell]);
     gameState.tileMap[cell] = edits.tiles[cell];
   }
-  for (int k = 0; k <= loveBirdPlaced; ++k) {
+  for (int k = 0; k <= loveBirdPlacement; ++k) {
     GameObject& object = placedObject(k);
     // The object file holds the start, the love bird, then the memories, x before y.
-    const auto value = static_cast<std::size_t>(k == loveBirdPlaced ? 2 : 4 + 2 * k);
+    const auto value = static_cast<std::size_t>(k == loveBirdPlacement ? 2 : 4 + 2 * k);
     editor.history.notePlacement(k, object.x, object.y, edits.values[value],
                                  edits.values[value + 1]);
     object.x = edits.values[value];
@@ -363,7 +370,7 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   const auto [row, column] = view.pointerCell(pointer);
 
   if (gameKeyDown(key::B))
-    place(gameState.loveBird, loveBirdPlaced,
+    place(gameState.loveBird, loveBirdPlacement,
           LoveBird(static_cast<double>(column * tileSize), static_cast<double>(row * tileSize)));
 
   editor.paintTools.step({row, column}, view.zoom() <= farthestPaintingZoom, editor.history);
@@ -385,11 +392,13 @@ void editorStep(int /*px*/, int /*py*/, double playerX, double playerY) {
   editor.shading.step();
   stepLiveCheck();
   editor.settings.keep(chosenSettings());
+  session().help.step();
   session().chords.step();
 }
 
 void drawEditorOverlay() {
   EditorSession& editor = session();
+  if (editor.font) editor.help.draw(*editor.font);
   drawStatusLine();
   const int brush = gameState.editorBrush;
   if (brush >= BlockB && brush <= Rock)

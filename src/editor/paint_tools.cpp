@@ -87,6 +87,7 @@ void PaintTools::press(GridCell pointer, EditHistory& history) {
   drag_ = Drag::Stroke;
   if (!shiftHeld() || !lastPainted_) return;
   // The line begins a stroke like any other, and so belongs to its step of the history.
+  history.nameEdit("line");
   const std::int32_t value = buttonValue().value_or(Empty);
   wide_ = gameKeyDown(key::A);
   forEachCellOnLine(*lastPainted_, pointer,
@@ -108,6 +109,7 @@ void PaintTools::release(GridCell pointer, EditHistory& history) {
   const CellSpan area = between(anchor_, corner_);
   if (drag_ == Drag::Fill) {
     wide_ = false;
+    history.nameEdit("rectangle");
     for (std::int64_t row = std::max<std::int64_t>(area.firstRow, 1);
          row <= std::min<std::int64_t>(area.lastRow, worldSize - 1); ++row)
       for (std::int64_t column = std::max<std::int64_t>(area.firstColumn, 1);
@@ -175,6 +177,7 @@ void PaintTools::copySelection() {
 void PaintTools::paste(GridCell pointer, EditHistory& history) {
   if (!copy_) return;
   history.closeEdit();
+  history.nameEdit("paste");
   const Copy& copy = *copy_;
   for (std::int64_t r = 0; r < copy.rows; ++r)
     for (std::int64_t c = 0; c < copy.columns; ++c) {

@@ -43,17 +43,6 @@ bool roomBeside(FigureDriver& driver, const Character& figure, Point perch) {
   return false;
 }
 
-// "memory 3", "memories 3 and 7", "memories 1, 2 and 5".
-std::string memoriesText(const std::vector<int>& numbers) {
-  if (numbers.size() == 1) return "memory " + std::to_string(numbers.front());
-  std::string text = "memories ";
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
-    if (k > 0) text += k + 1 == numbers.size() ? " and " : ", ";
-    text += std::to_string(numbers[k]);
-  }
-  return text;
-}
-
 std::vector<int> numbersWithout(const std::array<bool, 10>& flags) {
   std::vector<int> numbers;
   for (std::size_t k = 0; k < flags.size(); ++k)
@@ -188,6 +177,16 @@ std::string verdictLine(const Verdict& verdict) {
   std::string line = verdictHeadline(verdict);
   for (const std::string& detail : verdictDetails(verdict)) line += "; " + detail;
   return line;
+}
+
+std::string memoriesText(const std::vector<int>& numbers) {
+  if (numbers.size() == 1) return "memory " + std::to_string(numbers.front());
+  std::string text = "memories ";
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0) text += k + 1 == numbers.size() ? " and " : ", ";
+    text += std::to_string(numbers[k]);
+  }
+  return text;
 }
 
 }  // namespace level

@@ -70,4 +70,8 @@ std::vector<std::string> verdictDetails(const Verdict& verdict);
 // The headline and the details in one line, parted by "; ".
 std::string verdictLine(const Verdict& verdict);
 
+// Memories by their numbers, in the order given: "memory 3", "memories 3 and 7", "memories 1, 2
+// and 5".
+std::string memoriesText(const std::vector<int>& numbers);
+
 }  // namespace level

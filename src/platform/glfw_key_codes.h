@@ -41,6 +41,9 @@ static_assert(key::W == GLFW_KEY_W);
 static_assert(key::Y == GLFW_KEY_Y);
 static_assert(key::Z == GLFW_KEY_Z);
 static_assert(key::Digit0 == GLFW_KEY_0);
+// No key of the library's: the backends read it through platform/typed_key.h, at first at
+// Shift and '/'.
+static_assert(key::QuestionMark > GLFW_KEY_EQUAL && key::QuestionMark < GLFW_KEY_A);
 static_assert(mouse::Left == GLFW_MOUSE_BUTTON_LEFT);
 static_assert(mouse::Right == GLFW_MOUSE_BUTTON_RIGHT);
 static_assert(mouse::Middle == GLFW_MOUSE_BUTTON_MIDDLE);

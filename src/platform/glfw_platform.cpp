@@ -16,6 +16,7 @@
 
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
+#include "platform/glfw_typed_key.h"
 #include "platform/key_layout.h"
 
 namespace {
@@ -171,6 +172,7 @@ std::optional<std::string> GlfwPlatform::openDisplay(DisplayMode mode) {
   glfwSetFramebufferSizeCallback(window, keepFramebufferSize);
   glfwSetMouseButtonCallback(window, notePress);
   glfwSetScrollCallback(window, noteWheel);
+  watchQuestionMarkKey(window);
   layout = readLayout();
   // A key held since before the window opened shows only from the second event pass after the
   // opening on: this one takes in the opening's own events, so that the next one can tell.
@@ -210,7 +212,9 @@ bool GlfwPlatform::windowOpen() {
 }
 
 bool GlfwPlatform::keyDown(int key) {
-  return window != nullptr && glfwGetKey(window, layout.position(key)) == GLFW_PRESS;
+  if (window == nullptr) return false;
+  if (key == key::QuestionMark) return questionMarkDown(window);
+  return glfwGetKey(window, layout.position(key)) == GLFW_PRESS;
 }
 
 bool GlfwPlatform::mouseButtonDown(int button) {

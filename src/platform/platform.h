@@ -43,6 +43,9 @@ inline constexpr int W = 'W';
 inline constexpr int Y = 'Y';
 inline constexpr int Z = 'Z';
 inline constexpr int Digit0 = '0';
+// The key that types '?' on the keyboard's layout, with Shift where it needs it; the window
+// library has no number of its own for it (platform/typed_key.h).
+inline constexpr int QuestionMark = '?';
 }  // namespace key
 
 namespace mouse {

@@ -11,6 +11,7 @@
 
 #include "platform/conversions.h"
 #include "platform/glfw_key_codes.h"
+#include "platform/glfw_typed_key.h"
 
 // The page's touch controls, in packaging/web/touch-link.js.
 extern "C" {
@@ -130,6 +131,7 @@ std::optional<std::string> WebPlatform::openDisplay(DisplayMode) {
   if (window == nullptr) return "the browser gave the page no WebGL 2 context";
   glfwMakeContextCurrent(window);
   glfwSetMouseButtonCallback(window, notePress);
+  watchQuestionMarkKey(window);
   emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE, noteWheel);
   // The browser paces the loop by its animation frames, so there is no swap interval to set.
   canvasPixelsPerUnit = 1;
@@ -175,7 +177,9 @@ bool WebPlatform::windowOpen() {
 // is how the game names those keys. A finger on one of the page's touch controls holds its key
 // as the keyboard would, so the game cannot tell the two apart.
 bool WebPlatform::keyDown(int key) {
-  return window != nullptr && (glfwGetKey(window, key) == GLFW_PRESS || webTouchHolds(key) != 0);
+  if (window == nullptr) return false;
+  if (key == key::QuestionMark) return questionMarkDown(window);
+  return glfwGetKey(window, key) == GLFW_PRESS || webTouchHolds(key) != 0;
 }
 
 bool WebPlatform::mouseButtonDown(int button) {

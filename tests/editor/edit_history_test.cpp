@@ -163,4 +163,54 @@ TEST(EditHistory, TheRevisionMovesWithEveryChangeAndNotWithoutOne) {
   EXPECT_NE(history.revision(), undone);
 }
 
+// What undo and redo say they took back or put back.
+TEST(EditHistory, NamesEachEditByWhatMadeItAndWhatItPlaced) {
+  const auto cells = [](std::size_t count) {
+    std::vector<CellChange> changes;
+    for (std::size_t k = 0; k < count; ++k) changes.push_back({k, 0, 4});
+    return changes;
+  };
+  const auto placed = [](const std::vector<int>& objects) {
+    std::vector<PlacementChange> changes;
+    changes.reserve(objects.size());
+    for (const int object : objects) changes.push_back({object, 0.0, 0.0, 1.0, 1.0});
+    return changes;
+  };
+  const struct {
+    Edit edit;
+    const char* text = "";
+  } cases[] = {
+      {{cells(38), {}, "", 0}, "stroke of 38 cells"},
+      {{cells(1), {}, "", 0}, "stroke of 1 cell"},
+      {{cells(40), {}, "rectangle", 0}, "rectangle of 40 cells"},
+      {{{}, placed({2}), "", 0}, "memory 3"},
+      {{{}, placed({loveBirdPlacement}), "", 0}, "love bird"},
+      {{cells(5), placed({4, loveBirdPlacement, 2}), "line", 0},
+       "line of 5 cells, memories 3 and 5, love bird"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(editText(c.edit), c.text);
+}
+
+// A stroke that began as a line stays a line; a name given to an edit that changed nothing is
+// gone with it.
+TEST(EditHistory, KeepsTheFirstNameOfAnEditAndNoneOfOneThatChangedNothing) {
+  EditHistory history;
+  history.nameEdit("line");
+  history.noteCell(1, 0, 4);
+  history.nameEdit("stroke");
+  history.noteCell(2, 0, 4);
+  history.closeEdit();
+  history.nameEdit("rectangle");
+  history.closeEdit();
+  history.noteCell(3, 0, 4);
+  history.closeEdit();
+
+  const Edit* last = history.undo();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(editText(*last), "stroke of 1 cell");
+  const Edit* first = history.undo();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(editText(*first), "line of 2 cells");
+}
+
 }  // namespace

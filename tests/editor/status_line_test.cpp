@@ -334,6 +334,98 @@ TEST_F(ShownStatusLine, StaysHiddenWithoutItsFont) {
   EXPECT_TRUE(drawnLines().empty());
 }
 
+// Undo and redo say on the status line what they took back or put back, for three seconds, or
+// that there was nothing; every kind of edit by its own name.
+TEST_F(ShownStatusLine, UndoAndRedoSayWhatTheyDid) {
+  press(key::H);
+  const auto undo = [this] {
+    game.platform.press(key::LeftControl);
+    press(key::Z);
+    game.platform.release(key::LeftControl);
+  };
+  const auto redo = [this] {
+    game.platform.press(key::LeftControl);
+    press(key::Y);
+    game.platform.release(key::LeftControl);
+  };
+  // The line of the edits, just above the pointer's.
+  const auto said = [this] {
+    const std::vector<std::string> lines = drawnLines();
+    return lines.size() < 2 ? std::string() : lines[lines.size() - 2];
+  };
+
+  gameState.editorBrush = Rock;
+  game.platform.buttons = {mouse::Left};
+  for (const int x : {400, 432, 464}) {  // columns 50, 51 and 52 of row 301
+    game.platform.mouse = {x, 300};
+    step();
+  }
+  game.platform.buttons.clear();
+  step();
+  undo();
+  EXPECT_EQ(said(), "no unsaved edits | Undid: stroke of 3 cells");
+  redo();
+  EXPECT_EQ(said(), "unsaved edits | Redid: stroke of 3 cells");
+  step(StatusLine::outcomeSteps);
+  EXPECT_EQ(said(), "unsaved edits");
+
+  press(key::F1 + 2);
+  undo();
+  EXPECT_EQ(said(), "unsaved edits | Undid: memory 3");
+  press(key::B);
+  undo();
+  EXPECT_EQ(said(), "unsaved edits | Undid: love bird");
+
+  // A rectangle of rock from column 50 to 52, rows 300 and 301, with Control held through the
+  // drag: the stroke's three cells of row 301 are rock already, so it changes three.
+  game.platform.press(key::LeftControl);
+  game.platform.mouse = {400, 300};
+  game.platform.buttons = {mouse::Left};
+  step();
+  game.platform.mouse = {464, 332};
+  step();
+  game.platform.buttons.clear();
+  step();
+  game.platform.release(key::LeftControl);
+  step();
+  undo();
+  EXPECT_EQ(said(), "unsaved edits | Undid: rectangle of 3 cells");
+
+  // Shift and a click paint a line from the stroke's last cell, 52, to column 56.
+  game.platform.press(key::LeftShift);
+  game.platform.mouse = {592, 300};
+  game.platform.buttons = {mouse::Left};
+  step();
+  game.platform.buttons.clear();
+  step();
+  game.platform.release(key::LeftShift);
+  undo();
+  EXPECT_EQ(said(), "unsaved edits | Undid: line of 4 cells");
+
+  // The stroke's three cells selected, copied and pasted two rows higher.
+  game.platform.press(key::LeftControl);
+  game.platform.press(key::LeftShift);
+  game.platform.mouse = {400, 300};
+  game.platform.buttons = {mouse::Left};
+  step();
+  game.platform.mouse = {464, 300};
+  step();
+  game.platform.buttons.clear();
+  step();
+  game.platform.release(key::LeftShift);
+  press(key::C);
+  game.platform.mouse = {400, 236};
+  press(key::V);
+  game.platform.release(key::LeftControl);
+  undo();
+  EXPECT_EQ(said(), "unsaved edits | Undid: paste of 3 cells");
+
+  undo();
+  EXPECT_EQ(said(), "no unsaved edits | Undid: stroke of 3 cells");
+  undo();
+  EXPECT_EQ(said(), "no unsaved edits | Nothing to undo");
+}
+
 // When the editor asks for a check: the first time the line shows, then whenever an edit has
 // ended or the start has moved; never in the middle of a stroke, and not again for a save that
 // changes nothing.
