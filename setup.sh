@@ -20,7 +20,7 @@ case "$set_name" in
 esac
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build ccache
   libgl-dev libglu1-mesa-dev libglfw3-dev
   libsdl2-dev libsdl2-mixer-dev
   libstb-dev libvorbis-dev libogg-dev

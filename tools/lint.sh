@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every tracked C++ file is formatted with the repository's .clang-format, then runs
 # clang-tidy (.clang-tidy, warnings as errors) over every translation unit of the game, its tools
-# and its tests, in parallel. Needs a configured build folder for its compile_commands.json:
+# and its tests, in parallel, skipping the files whose clean result it has seen before for the same
+# text, flags, configuration and clang-tidy (a record kept in the user's cache folder, under
+# vornhale/clang-tidy). Needs a configured build folder for its compile_commands.json:
 #
 #   tools/lint.sh [build-folder]        (default: build)
 #
@@ -115,16 +117,14 @@ json.dump(entries, open(target, "w"), indent=1)
 EOF
 
 echo "lint: clang-tidy over $(grep -c '"file"' "$database/compile_commands.json") translation units"
-tidy_log=$database/tidy.log
-if ! run-clang-tidy-14 -p "$database" -j "$jobs" -quiet \
-    -header-filter="^$root/(src|tools|tests)/" "^$root/(src|tools|tests)/" >"$tidy_log" 2>&1; then
-  # The findings, once each (a header is read by many files); when clang-tidy
-  # failed without one, for example when it could not start, the end of its log.
-  sed -e "s/\x1b\[[0-9;]*m//g" -e "s|$root/||" "$tidy_log" | grep -E "warning:|error:" | sort -u ||
-    tail -n 40 "$tidy_log"
+# A unit whose clean result was seen before, for the same text, flags, configuration and tool, is
+# not checked again (tools/tidy_with_cache.py says how it tells).
+tidy_cache="${XDG_CACHE_HOME:-$HOME/.cache}/vornhale/clang-tidy"
+if tools/tidy_with_cache.py "$database" "$root" "$jobs" "$tidy_cache" \
+    -header-filter="^$root/(src|tools|tests)/"; then
+  echo "lint: clang-tidy ok"
+else
   echo "lint: clang-tidy found problems"
   status=1
-else
-  echo "lint: clang-tidy ok"
 fi
 exit $status

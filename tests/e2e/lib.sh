@@ -66,6 +66,13 @@
 
 set -u
 
+# With no session bus named, the libraries under the sound engine fork a D-Bus launcher from one
+# of the program's threads. Under AddressSanitizer, whose allocator is not safe across a fork,
+# that child can wait for good on a lock that another thread held, and the program with it (about
+# one start in a few hundred, on a busy machine). A bus address that names nothing ends the
+# search at once, as on a machine without D-Bus; a bus the user has stays.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/dev/null}
+
 E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/vornhale-e2e-XXXXXX")"
 # The editor's settings go into the scratch folder, never into the home of whoever runs the
 # tests, so that every test starts the editor as it starts without a settings file.

@@ -10,6 +10,10 @@
 #   stop_private_display    end that display by its PID
 #   kill_program            end the program started last with SIGKILL, as a crash or a power
 #                           cut would, and reap it quietly
+#   parallel_runs           print how many programs to drive at once: two for each processor
+#                           this process may use (nproc), at most 8. A program driven by keys
+#                           spends about half its time waiting for its window, a save or a kill
+#   wait_for_slot LIMIT     wait until fewer than LIMIT of this shell's background jobs still run
 
 PRIVATE_XVFB_PID=""
 
@@ -33,4 +37,14 @@ kill_program() {
     EXIT_STATUS=$?
   fi
   PROGRAM_PID=""
+}
+
+parallel_runs() {
+  local runs
+  runs=$((2 * $(nproc)))
+  echo $((runs < 8 ? runs : 8))
+}
+
+wait_for_slot() {
+  while [ "$(jobs -rp | wc -l)" -ge "$1" ]; do wait -n || true; done
 }

@@ -39,6 +39,7 @@ purge() {
 }
 package_cleanup() {
   stop_program
+  rm -rf "${work:-}"
   if [ -n "$installed_by_us" ]; then
     purge || echo "could not purge ${packages[*]}: $(tail -n 5 "$E2E_TMP/purge.log")" >&2
   fi
@@ -62,8 +63,11 @@ if [ -e "$stamp" ]; then
 fi
 
 # --- Build the packages from the tracked files only ----------------------------------------------
-work="$E2E_TMP/packages"
+# In a folder of a fixed name, which the lock keeps to this run, so that a compiler cache in front
+# of the compiler (./test.sh puts ccache there) finds the package's files again on the next run.
+work="${lock_file%.lock}"
 copy="$work/vornhale"
+rm -rf "$work"
 mkdir -p "$copy"
 # A tracked file deleted in the working tree is left out, as git archive would leave it out of a
 # commit that deletes it.

@@ -119,7 +119,8 @@ lines_before() {
 } >"$E2E_TMP/case-list"
 
 started=$SECONDS
-xargs -P 8 -L 1 bash -c 'run_picture_case "$@"' cases <"$E2E_TMP/case-list" >"$E2E_TMP/results"
+xargs -P "$(parallel_runs)" -L 1 bash -c 'run_picture_case "$@"' cases <"$E2E_TMP/case-list" \
+  >"$E2E_TMP/results"
 cases=$(wc -l <"$E2E_TMP/case-list")
 ran=$(wc -l <"$E2E_TMP/results")
 failures=$(grep -vc '^ok ' "$E2E_TMP/results")

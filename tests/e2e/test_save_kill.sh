@@ -9,8 +9,10 @@ source "$(dirname "$0")/lib_extra.sh"
 source "$(dirname "$0")/lib_saves.sh"
 require_tools
 
-workers=8
-trials_per_worker=25
+# The 200 trials are shared among two workers for each processor there is, up to 8.
+trials=200
+workers=$(parallel_runs)
+trials_per_worker=$(((trials + workers - 1) / workers))
 originals="$E2E_TMP/originals"
 write_known_data "$originals"
 
@@ -61,17 +63,17 @@ worker_failures=0
 for pid in "${pids[@]}"; do wait "$pid" || worker_failures=$((worker_failures + 1)); done
 
 cat "$E2E_TMP"/results-* >"$E2E_TMP/results" 2>/dev/null
-trials=$(wc -l <"$E2E_TMP/results")
+ran=$(wc -l <"$E2E_TMP/results")
 corrupted=$(grep -c ' corrupt: ' "$E2E_TMP/results")
 grep ' corrupt: ' "$E2E_TMP/results" | cut -d ' ' -f 5- | head -n 10
 read -r saves mid_save leftovers stale < <(awk '{ s += $1; c += $2; t += $3; o += $4 }
   END { print s + 0, c + 0, t + 0, o + 0 }' "$E2E_TMP/results")
-echo "trials: $trials, corrupted: $corrupted"
+echo "trials: $ran, corrupted: $corrupted"
 echo "saves begun: $saves, kills during a save: $mid_save, leftover temporary files: $leftovers," \
   "of an earlier run after a finished save: $stale, $((SECONDS - started)) s"
 [ "$worker_failures" -eq 0 ] ||
   fail "$worker_failures of $workers workers could not run their trials"
-[ "$trials" -ge 200 ] || fail "only $trials trials ran"
+[ "$ran" -ge "$trials" ] || fail "only $ran trials ran"
 [ "$corrupted" -eq 0 ] || fail "$corrupted trials left a damaged file"
 [ "$stale" -eq 0 ] || fail "$stale temporary files of killed saves outlived the next run's save"
 echo "PASS"

@@ -95,7 +95,9 @@ run_case() {
 
 started=$SECONDS
 pids=()
+at_once=$(parallel_runs)
 for entry in "${cases[@]}"; do
+  wait_for_slot "$at_once"
   # shellcheck disable=SC2086
   run_case $entry >"$E2E_TMP/result-${entry// /-}" 2>&1 &
   pids+=($!)

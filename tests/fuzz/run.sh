@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs each one for a bounded time, starting
 # from the seeds in corpus/. Fails if any target finds a crash, a leak or undefined behaviour.
-# Usage: tests/fuzz/run.sh [SECONDS_PER_TARGET]
+# Usage: tests/fuzz/run.sh [SECONDS_PER_TARGET]     (default 60)
+#        tests/fuzz/run.sh --build-only             build the targets and run none
 set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+"$root/tools/configure.sh" "$build" cmake -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVORNHALE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
+cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target fuzzers >/dev/null
+[ "$seconds" != --build-only ] || exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
