@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the game's speed on this machine and prints one table (Markdown).
 
-    tests/bench/run.py [--build DIR] [--game DIR] [--web DIR] [--against DIR] [--quick]
+    tests/bench/run.py [--build DIR] [--game DIR] [--web DIR] [--against DIR]
+                       [--fuzz-minutes M] [--soak-minutes M] [--sanitize-build DIR] [--quick]
 
 Build the benchmark programs first: cmake --build build --target bench. The figures come from
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
@@ -17,6 +18,9 @@ pages are built.
 --against names the build folder of an earlier version of the game (its game folder beside it):
 its OpenGL play frame and its CPU while playing at 800 x 600 are then measured side by side with
 this build's, in turns, three times each, and the table gives both with their ratio.
+--fuzz-minutes runs every fuzz target that long with four workers (tests/fuzz/campaign.py), and
+--soak-minutes soaks the editor of the sanitizer build (--sanitize-build, default build-sanitize)
+that long (tests/e2e/test_editor_soak.sh); their figures come last in the table.
 --quick runs everything briefly, to check that every program still runs; its figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
@@ -53,6 +57,10 @@ def parse_arguments():
     parser.add_argument("--web", type=Path, default=REPO / "build-web" / "web",
                         help="the built web pages")
     parser.add_argument("--against", type=Path, help="an earlier build folder to compare with")
+    parser.add_argument("--fuzz-minutes", type=float, help="run each fuzz target this long")
+    parser.add_argument("--soak-minutes", type=float, help="soak the sanitized editor this long")
+    parser.add_argument("--sanitize-build", type=Path, default=REPO / "build-sanitize",
+                        help="the sanitizer build folder, for the soak")
     parser.add_argument("--quick", action="store_true", help="a short run that checks the programs")
     return parser.parse_args()
 
@@ -385,6 +393,38 @@ def measure_large_screen(build, game, display, seconds, scratch):
     return figures
 
 
+FUZZ_WORKERS = 4
+
+
+def measure_fuzz(minutes):
+    """Every fuzz target for the given minutes with four workers: one result a target."""
+    result = subprocess.run([sys.executable, str(REPO / "tests/fuzz/campaign.py"),
+                             "--minutes", f"{minutes:g}", "--workers", str(FUZZ_WORKERS)],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        raise Failure(f"the fuzz campaign failed ({result.returncode}): {result.stderr.strip()}")
+    return [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
+
+
+def measure_soak(build, game, minutes):
+    """The soak of the sanitizer build's editor: its figures from its last line."""
+    preload = " ".join([
+        subprocess.run(["gcc", "-print-file-name=libasan.so"], stdout=subprocess.PIPE,
+                       text=True, check=True).stdout.strip(),
+        f"/usr/lib/{platform.machine()}-linux-gnu/dri/swrast_dri.so", "libGL.so.1"])
+    env = dict(os.environ, VORNHALE_BIN=str(build), VORNHALE_GAME=str(game),
+               VORNHALE_SOAK_SECONDS=f"{minutes * 60:g}", VORNHALE_PRELOAD=preload,
+               ASAN_OPTIONS="detect_leaks=1:abort_on_error=0",
+               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1",
+               LSAN_OPTIONS=f"suppressions={REPO}/tests/lsan.supp:print_suppressions=0")
+    result = subprocess.run(["bash", str(REPO / "tests/e2e/test_editor_soak.sh")], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = [line for line in result.stdout.splitlines() if line.startswith("soak: ")]
+    if not lines:
+        raise Failure(f"the soak gave no figures: {result.stdout[-2000:]}")
+    return lines[-1][len("soak: "):]
+
+
 def measure_page(web, seconds):
     """The play page in headless Chromium: seconds from opening it to its first frame, bytes
     downloaded with and without its service worker, and its own frame counter in play on a
@@ -500,6 +540,9 @@ def main():
                 display.close()
         sound = measure_sound(build, game, options["sound_seconds"])
         page = measure_page(args.web.resolve(), options["cpu_seconds"])
+        fuzz = measure_fuzz(args.fuzz_minutes) if args.fuzz_minutes else []
+        soak = (measure_soak(args.sanitize_build.resolve(), game, args.soak_minutes)
+                if args.soak_minutes else None)
 
     hd, qhd = screens["1920x1080"], screens["2560x1440"]
     step = play["playStep"]
@@ -649,6 +692,16 @@ def main():
              f"{page['workerFileBytes'] / 1e3:.1f} KB", "<= 20 KB", "",
              verdict(page["workerFileBytes"] <= 20e3)),
         ]
+    for run in fuzz:
+        rows.append((f"Fuzzing {run['target']}, {run['workers']} workers for "
+                     f"{run['seconds'] / 60:.0f} minutes: inputs, a second a worker, findings",
+                     f"{run['inputs']:,}, {run['perWorkerPerSecond']:,}, {run['findings']}",
+                     ">= 1,000 a second, 0", "",
+                     verdict(run["perWorkerPerSecond"] >= 1000, run["findings"] == 0)))
+    if soak is not None:
+        findings = int(soak.rsplit(", ", 1)[1].split()[0])
+        rows.append((f"Soak of the sanitizer build's editor, {args.soak_minutes:g} minutes", soak,
+                     "0 findings", "", verdict(findings == 0)))
     mode = "quick run (rough figures)" if args.quick else "full run"
     print(f"Machine: {header}.\n{mode}, medians of {options['repetitions']} benchmark "
           f"repetitions and {options['launches']} launches; load average "
