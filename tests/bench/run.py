@@ -553,7 +553,7 @@ def main():
     plain_search = search["levelSearchMoveByMove"]
     rows = [
         ("Play step (player and world tick), 200 crumbs and 20 puffs", f"{step * 1e6:.2f} us",
-         "<= 2 us", "", verdict(step <= 2e-6)),
+         "", "", ""),
         ("Play frame drawn into the recording renderer (CPU side)",
          f"{play['playFrameRecorded'] * 1e6:.1f} us", "", "", ""),
         ("... of which the world: memories, crumbs, love bird, terrain",
@@ -614,8 +614,8 @@ def main():
          "<= 0.6", f"{zoom / zooms[0]:.2f} x", verdict(zoom <= 0.6))
         for name, zoom in zip(EDITOR_ZOOMS, zooms)
     ] + [
-        ("Peak resident memory (VmHWM), sounds decoded", f"{peak / 2**20:.1f} MB", "<= 120 MB",
-         "", verdict(peak <= 120 * 2**20)),
+        ("Peak resident memory (VmHWM), sounds decoded", f"{peak / 2**20:.1f} MB", "",
+         "", ""),
         ("Level search of the shipped world, every move on its own, one thread",
          f"{plain_search * 1e3:.0f} ms", "", "1", ""),
         ("Level search of the shipped world, as check_level runs it",

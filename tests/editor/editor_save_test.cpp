@@ -318,7 +318,9 @@ TEST_P(EditorFailedSave, SaysWhatFailedAndLeavesTheOldFiles) {
   EXPECT_EQ(text.find("DONE!"), std::string::npos) << text;
   EXPECT_EQ(dataSnapshot(), before);
   // Where they could be written, the recovery files hold what the save could not.
-  if (earlierLines.empty()) EXPECT_EQ(readFile(worldRecoveryPath), worldImageBytes());
+  if (earlierLines.empty()) {
+    EXPECT_EQ(readFile(worldRecoveryPath), worldImageBytes());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorFailedSave, ::testing::ValuesIn(failureCases),
