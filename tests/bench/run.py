@@ -2,7 +2,8 @@
 """Measures the game's speed on this machine and prints one table (Markdown).
 
     tests/bench/run.py [--build DIR] [--game DIR] [--web DIR] [--against DIR]
-                       [--fuzz-minutes M] [--soak-minutes M] [--sanitize-build DIR] [--quick]
+                       [--fuzz-minutes M | --fuzz-results FILE] [--soak-minutes M]
+                       [--sanitize-build DIR] [--quick]
 
 Build the benchmark programs first: cmake --build build --target bench. The figures come from
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
@@ -18,9 +19,10 @@ pages are built.
 --against names the build folder of an earlier version of the game (its game folder beside it):
 its OpenGL play frame and its CPU while playing at 800 x 600 are then measured side by side with
 this build's, in turns, three times each, and the table gives both with their ratio.
---fuzz-minutes runs every fuzz target that long with four workers (tests/fuzz/campaign.py), and
---soak-minutes soaks the editor of the sanitizer build (--sanitize-build, default build-sanitize)
-that long (tests/e2e/test_editor_soak.sh); their figures come last in the table.
+--fuzz-minutes runs every fuzz target that long with four workers (tests/fuzz/campaign.py), or
+--fuzz-results takes the lines that a run of campaign.py printed, saved in a file; --soak-minutes
+soaks the editor of the sanitizer build (--sanitize-build, default build-sanitize) that long
+(tests/e2e/test_editor_soak.sh); their figures come last in the table.
 --quick runs everything briefly, to check that every program still runs; its figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
@@ -58,6 +60,7 @@ def parse_arguments():
                         help="the built web pages")
     parser.add_argument("--against", type=Path, help="an earlier build folder to compare with")
     parser.add_argument("--fuzz-minutes", type=float, help="run each fuzz target this long")
+    parser.add_argument("--fuzz-results", type=Path, help="what an earlier campaign.py printed")
     parser.add_argument("--soak-minutes", type=float, help="soak the sanitized editor this long")
     parser.add_argument("--sanitize-build", type=Path, default=REPO / "build-sanitize",
                         help="the sanitizer build folder, for the soak")
@@ -541,6 +544,9 @@ def main():
         sound = measure_sound(build, game, options["sound_seconds"])
         page = measure_page(args.web.resolve(), options["cpu_seconds"])
         fuzz = measure_fuzz(args.fuzz_minutes) if args.fuzz_minutes else []
+        if args.fuzz_results:
+            fuzz = [json.loads(line) for line in args.fuzz_results.read_text().splitlines()
+                    if line.startswith("{")]
         soak = (measure_soak(args.sanitize_build.resolve(), game, args.soak_minutes)
                 if args.soak_minutes else None)
 
