@@ -76,7 +76,7 @@
   const largestButton = 96;
   const padGap = 10;
 
-  // At least 1.
+  // The most device pixels a view pixel can take in a room of CSS pixels, and at least 1.
   function largestScale(width, height, ratio) {
     return Math.max(1, Math.floor(Math.min((width * ratio) / viewWidth,
                                            (height * ratio) / viewHeight)));
@@ -102,66 +102,70 @@
     root.style.setProperty('--scale', String(largestScale(width, height, ratio) / ratio));
   }
 
-  // The view and the touch controls, each on whole device pixels: the controls beside the view
-  // in landscape, with the bar in the corner above the left ones, and under it in portrait,
-  // where the bar follows; never over the view.
+  const buttonFor = (room) => Math.max(smallestButton, Math.min(largestButton, Math.floor(room)));
+
+  // Turned on its side: the walking controls left of the view, the others right of it, low,
+  // where the thumbs rest, and below the bar, which stands in the corner above the left ones.
+  function besideTheView(width, height, ratio, onPixels, withBar) {
+    const scale = largestScale(width - 2 * (2 * smallestButton + 3 * padGap), height, ratio);
+    const side = onPixels((width - (viewWidth * scale) / ratio) / 2);
+    setPixels('--side', side);
+    const button = buttonFor((side - 3 * padGap) / 2);
+    const padWidth = 2 * button + padGap;
+    const barBottom = withBar ? bar.offsetHeight : 0;
+    return {
+      scale,
+      button,
+      viewLeft: side,
+      viewTop: onPixels((height - (viewHeight * scale) / ratio) / 2),
+      padsTop: onPixels(Math.max(barBottom + padGap,
+                                 Math.min(height - button - padGap, 0.6 * height - button / 2))),
+      walkLeft: onPixels((side - padWidth) / 2),
+      actLeft: onPixels(width - side + (side - padWidth) / 2),
+      stageHeight: height,
+    };
+  }
+
+  // Upright: the controls at the bottom of the screen, where the thumbs are, with the bar under
+  // them, and the view in the middle of the room above.
+  function underTheView(width, height, ratio, onPixels, withBar) {
+    const button = buttonFor((width - 5 * padGap) / 4);
+    const barHeight = withBar ? bar.offsetHeight : 0;
+    const scale = largestScale(width, height - button - 2 * padGap - barHeight, ratio);
+    const viewHeightCss = (viewHeight * scale) / ratio;
+    const stageHeight = Math.max(viewHeightCss + button + 2 * padGap, height - barHeight);
+    const padsTop = onPixels(stageHeight - button - padGap);
+    return {
+      scale,
+      button,
+      viewLeft: onPixels((width - (viewWidth * scale) / ratio) / 2),
+      viewTop: onPixels((padsTop - padGap - viewHeightCss) / 2),
+      padsTop,
+      walkLeft: padGap,
+      actLeft: onPixels(width - padGap - (2 * button + padGap)),
+      stageHeight,
+    };
+  }
+
+  // The view and the touch controls, each on whole device pixels and never over each other.
   function placeTouchControls(ratio) {
     const onPixels = (css) => Math.round(css * ratio) / ratio;
-    const clampButton = (room) => Math.max(smallestButton,
-                                           Math.min(largestButton, Math.floor(room)));
     const fullScreen = document.fullscreenElement === stage;
     const width = fullScreen ? window.innerWidth : root.clientWidth;
     const height = window.innerHeight;
     const landscape = width > height;
     root.classList.toggle('landscape', landscape);
-    let scale;
-    let button;
-    let viewLeft;
-    let viewTop;
-    let padsTop;
-    let walkLeft;
-    let actLeft;
-    let stageHeight;
-    if (landscape) {
-      const narrowestSide = 2 * smallestButton + 3 * padGap;
-      scale = largestScale(width - 2 * narrowestSide, height, ratio);
-      const side = onPixels((width - (viewWidth * scale) / ratio) / 2);
-      setPixels('--side', side);
-      button = clampButton((side - 3 * padGap) / 2);
-      const padWidth = 2 * button + padGap;
-      viewLeft = side;
-      viewTop = onPixels((height - (viewHeight * scale) / ratio) / 2);
-      // Low on the sides, where the thumbs rest, and below the bar.
-      const barBottom = fullScreen ? 0 : bar.offsetHeight;
-      padsTop = onPixels(Math.max(barBottom + padGap,
-                                  Math.min(height - button - padGap, 0.6 * height - button / 2)));
-      walkLeft = onPixels((side - padWidth) / 2);
-      actLeft = onPixels(width - side + (side - padWidth) / 2);
-      stageHeight = height;
-    } else {
-      button = clampButton((width - 5 * padGap) / 4);
-      const padWidth = 2 * button + padGap;
-      const barHeight = fullScreen ? 0 : bar.offsetHeight;
-      scale = largestScale(width, height - button - 2 * padGap - barHeight, ratio);
-      const viewHeightCss = (viewHeight * scale) / ratio;
-      viewLeft = onPixels((width - (viewWidth * scale) / ratio) / 2);
-      // The controls at the bottom of the screen, where the thumbs are, with the bar under them,
-      // and the view in the middle of the room above.
-      stageHeight = Math.max(viewHeightCss + button + 2 * padGap, height - barHeight);
-      padsTop = onPixels(stageHeight - button - padGap);
-      viewTop = onPixels((padsTop - padGap - viewHeightCss) / 2);
-      walkLeft = padGap;
-      actLeft = onPixels(width - padGap - padWidth);
-    }
-    root.style.setProperty('--scale', String(scale / ratio));
-    setPixels('--view-left', viewLeft);
-    setPixels('--view-top', viewTop);
-    setPixels('--pad-button', button);
+    const place = (landscape ? besideTheView : underTheView)(width, height, ratio, onPixels,
+                                                             !fullScreen);
+    root.style.setProperty('--scale', String(place.scale / ratio));
+    setPixels('--view-left', place.viewLeft);
+    setPixels('--view-top', place.viewTop);
+    setPixels('--pad-button', place.button);
     setPixels('--pad-gap', padGap);
-    setPixels('--pads-top', padsTop);
-    setPixels('--walk-left', walkLeft);
-    setPixels('--act-left', actLeft);
-    setPixels('--stage-height', stageHeight);
+    setPixels('--pads-top', place.padsTop);
+    setPixels('--walk-left', place.walkLeft);
+    setPixels('--act-left', place.actLeft);
+    setPixels('--stage-height', place.stageHeight);
   }
   window.addEventListener('resize', fitView);
   document.addEventListener('fullscreenchange', fitView);

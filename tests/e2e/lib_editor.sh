@@ -22,6 +22,10 @@
 #                               exactly one, however long the keys were held
 #   world_changes OLD NEW       print "row column blue green red" for each cell whose pixel
 #                               differs between two world pictures ("layout" if NEW is not one)
+#   write_world FOLDER          write FOLDER/world.tga and FOLDER/objects from the Python lines on
+#                               standard input: they make cells solid with block(row, column)
+#                               and set positions, the object file's 24 numbers (the start, the
+#                               love bird, then the ten memories)
 #   painted FILE                world_changes between ORIGINALS/world.tga (prepare_known_game)
 #                               and FILE, each followed by ";", all on one line
 #   press_until_said TEXT KEY...
@@ -225,4 +229,22 @@ enter_play_quietly() {
   done
   xdotool keyup z
   [ -n "$(status_lines "$E2E_TMP/quiet-play.png")" ] || fail "the status line did not show"
+}
+
+write_world() {
+  mkdir -p "$1"
+  python3 -c '
+import struct, sys
+folder = sys.argv[1]
+pixels = bytearray(3 * 500 * 500)
+def block(row, column):
+    pixels[3 * (row * 500 + column):3 * (row * 500 + column) + 3] = bytes([26, 122, 86])
+positions = []
+exec(sys.stdin.read())
+header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0xF4, 0x01, 24, 0])
+with open(folder + "/world.tga", "wb") as f:
+    f.write(header + pixels)
+with open(folder + "/objects", "wb") as f:
+    f.write(struct.pack("<24d", *positions))
+' "$1" || fail "cannot write the test world"
 }

@@ -12,21 +12,12 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 # A floor of blocks along row 300, the figure flying just above it at (808, 4840), memory 4 (F4's)
 # on the floor in column 60, the other nine to the left of it and the love bird to the right.
 write_floor_world() {
-  mkdir -p "$1"
-  python3 - "$1" <<'PY' || fail "cannot write the test world"
-import struct, sys
-folder = sys.argv[1]
-header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0xF4, 0x01, 24, 0])
-pixels = bytearray(3 * 500 * 500)
+  write_world "$1" <<'PY'
 for column in range(1, 500):
-    pixels[3 * (300 * 500 + column):3 * (300 * 500 + column) + 3] = bytes([26, 122, 86])
-with open(folder + "/world.tga", "wb") as f:
-    f.write(header + pixels)
+    block(300, column)
 memories = [(400.0 + 40 * k, 4824.0) for k in range(10)]
 memories[3] = (968.0, 4824.0)
 positions = [808.0, 4840.0, 1200.0, 4816.0] + [v for point in memories for v in point]
-with open(folder + "/objects", "wb") as f:
-    f.write(struct.pack("<24d", *positions))
 PY
 }
 

@@ -16,14 +16,7 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 # two pits that the figure can fall into and not climb out of. Memories 1 to 8 lie on the
 # ledge, 9 in the left pit, 10 in the right one, and the love bird on the ledge.
 write_pits_world() {
-  mkdir -p "$1"
-  python3 - "$1" <<'PY' || fail "cannot write the test world"
-import struct, sys
-folder = sys.argv[1]
-header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0xF4, 0x01, 24, 0])
-pixels = bytearray(3 * 500 * 500)
-def block(row, column):
-    pixels[3 * (row * 500 + column):3 * (row * 500 + column) + 3] = bytes([26, 122, 86])
+  write_world "$1" <<'PY'
 for column in range(20, 56):
     block(10, column)
 for column in range(2, 91):
@@ -32,10 +25,6 @@ for row in range(2, 10):
     block(row, 37)
 memories = [(24 * 16 + 40.0 * k, 11 * 16 + 8.0) for k in range(8)] + [(160.0, 40.0), (1120.0, 40.0)]
 positions = [608.0, 196.0, 480.0, 176.0] + [v for point in memories for v in point]
-with open(folder + "/world.tga", "wb") as f:
-    f.write(header + pixels)
-with open(folder + "/objects", "wb") as f:
-    f.write(struct.pack("<24d", *positions))
 PY
 }
 

@@ -198,36 +198,35 @@ export async function newPhonePage(browser, viewport = phoneUpright, options = {
   return page;
 }
 
-// Fingers on a page's touch screen, at CSS pixels of the page, each by a number of its own. Every
-// event carries all the fingers still on the screen, as a touch screen's do, and the browser
-// releases one that an event leaves out.
+// Fingers on a page's touch screen, at CSS pixels of the page, each by a number of its own. A
+// finger that goes down or moves is sent with all the others still on the screen, as a touch
+// screen's events carry them; one that lifts is sent alone, which is how Chromium's input takes
+// the end of one finger of several.
 export async function fingersOn(page) {
   const client = await page.createCDPSession();
   const touching = new Map();
-  const send = (type) => client.send('Input.dispatchTouchEvent', {
-    type,
-    touchPoints: Array.from(touching, ([id, point]) => ({id, ...point, radiusX: 4, radiusY: 4})),
-  });
-  return {
+  const point = ([id, {x, y}]) => ({id, x, y, radiusX: 4, radiusY: 4});
+  const send = (type, points) => client.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  const fingers = {
     down: async (id, {x, y}) => {
       touching.set(id, {x, y});
-      await send('touchStart');
+      await send('touchStart', Array.from(touching, point));
     },
     move: async (id, {x, y}) => {
       touching.set(id, {x, y});
-      await send('touchMove');
+      await send('touchMove', Array.from(touching, point));
     },
     up: async (id) => {
+      const lifted = point([id, touching.get(id)]);
       touching.delete(id);
-      await send(touching.size > 0 ? 'touchMove' : 'touchEnd');
+      await send('touchEnd', [lifted]);
     },
-    tap: async (id, point) => {
-      touching.set(id, point);
-      await send('touchStart');
-      touching.delete(id);
-      await send(touching.size > 0 ? 'touchMove' : 'touchEnd');
+    tap: async (id, at) => {
+      await fingers.down(id, at);
+      await fingers.up(id);
     },
   };
+  return fingers;
 }
 
 // The middle of an element of the page, in CSS pixels.

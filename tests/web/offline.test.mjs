@@ -161,6 +161,25 @@ describe('without a network', () => {
     await page.close();
   });
 
+  test('the editor page, visited once, starts offline too, with its search worker kept',
+       async () => {
+    const server = await serve(webFolder);
+    const page = await visitUntilKept(new URL('editor.html', server.url).href);
+    const kept = await page.evaluate(async (store) => {
+      const cache = await caches.open(store);
+      return Promise.all(['search-worker.js', 'vornhale-search-worker.js',
+                          'vornhale-search-worker.wasm'].map(
+          async (name) => (await cache.match(name)) !== undefined));
+    }, pageFiles.store);
+    assert.deepEqual(kept, [true, true, true]);
+    await page.setOfflineMode(true);
+    await server.close();
+    await page.reload();
+    await startGame(page);
+    await storyShows(page, 'editor-offline.png');
+    await page.close();
+  });
+
   test('a new version replaces the kept one whole at the next visit, and the old store goes',
        async () => {
     const server = await serve(webFolder);

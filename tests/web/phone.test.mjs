@@ -219,6 +219,35 @@ describe('the play page on a phone', () => {
     await page.close();
   });
 
+  test('a finger holds the control it slides onto, and nothing once it slides off', async () => {
+    const page = await newPhonePage(session.browser, phoneTurned);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.vornhalePage?.ready, {timeout: 60000});
+    const held = () => page.evaluate((names) => names.filter(
+        (name) => window.Module.touchControls.holds(name)), controls);
+    const fingers = await fingersOn(page);
+    const at = async (name) => middleOf(await control(page, name));
+    await fingers.down(1, await at('Left'));
+    assert.deepEqual(await held(), ['Left']);
+    await fingers.move(1, await at('Right'));
+    await fingers.down(2, await at('Jump'));
+    // A press counts for a moment at least, so that the game's steps see a quick tap.
+    await sleep(200);
+    assert.deepEqual(await held(), ['Right', 'Jump']);
+    const view = await (await page.$('#canvas')).boundingBox();
+    await fingers.move(1, {x: view.x + view.width / 2, y: view.y + view.height / 2});
+    await sleep(200);
+    assert.deepEqual(await held(), ['Jump']);
+    await fingers.move(1, await at('Slowly'));
+    await fingers.up(2);
+    await sleep(200);
+    assert.deepEqual(await held(), ['Slowly']);
+    await fingers.up(1);
+    await sleep(200);
+    assert.deepEqual(await held(), []);
+    await page.close();
+  });
+
   test('goes full screen with its controls, asking for landscape', async () => {
     const page = await newPhonePage(session.browser);
     await page.evaluateOnNewDocument(() => {
