@@ -293,7 +293,7 @@ void stepLiveCheck() {
 // The designer's choices as they stand, to keep for the next run.
 EditorSettings chosenSettings() {
   const EditorSession& editor = session();
-  return {editor.statusLineChosen, editor.zoom.zoom(), editor.shading.on()};
+  return {editor.statusLineChosen, editor.zoom.zoom(), editor.shading.on(), editor.help.shown()};
 }
 
 void applySettings(const EditorSettings& settings) {
@@ -303,6 +303,7 @@ void applySettings(const EditorSettings& settings) {
   if (settings.statusLineShown && editor.font && !editor.status.shown()) editor.status.toggle();
   editor.zoom.set(settings.zoom);
   editor.shading.set(settings.reachShaded);
+  editor.help.show(settings.keyHelpShown);
 }
 
 // The editing view of this frame.

@@ -31,6 +31,7 @@ inline constexpr EditorKey editorKeys[] = {
     {"B", "put the love bird"},
     {"wheel, -, =", "zoom out and in"},
     {"click far out", "fly there"},
+    {"W", "shade the reachable"},
     {"S", "save, while held"},
     {"Ctrl+S", "save once"},
     {"Ctrl+Z", "undo"},

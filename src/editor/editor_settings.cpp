@@ -45,10 +45,12 @@ bool readZoom(std::string_view value, int& zoom) {
 bool readSetting(std::string_view name, std::string_view value, EditorSettings& settings) {
   if (name == "status-line") return readFlag(value, "shown", "hidden", settings.statusLineShown);
   if (name == "zoom") return readZoom(value, settings.zoom);
-  return readFlag(value, "on", "off", settings.reachShaded);
+  if (name == "shading") return readFlag(value, "on", "off", settings.reachShaded);
+  return readFlag(value, "shown", "hidden", settings.keyHelpShown);
 }
 
-constexpr std::array<std::string_view, 3> settingNames{"status-line", "zoom", "shading"};
+constexpr std::array<std::string_view, 4> settingNames{"status-line", "zoom", "shading",
+                                                       "key-help"};
 
 std::optional<std::filesystem::path> absoluteFolder(const char* variable) {
   const char* const value = std::getenv(variable);
@@ -98,6 +100,7 @@ std::string settingsText(const EditorSettings& settings) {
               std::clamp(settings.zoom, nearestZoom, farthestZoom))]) +
           "\n";
   text += std::string("shading = ") + (settings.reachShaded ? "on" : "off") + "\n";
+  text += std::string("key-help = ") + (settings.keyHelpShown ? "shown" : "hidden") + "\n";
   return text;
 }
 

@@ -14,6 +14,8 @@ struct EditorSettings {
   int zoom = nearestZoom;
   // The cells the figure can reach shaded in the view.
   bool reachShaded = false;
+  // The editor's keys shown over the view.
+  bool keyHelpShown = false;
   bool operator==(const EditorSettings&) const = default;
 };
 

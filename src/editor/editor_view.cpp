@@ -84,6 +84,12 @@ ViewPoint EditorView::cellCorner(GridCell cell) const {
       {static_cast<double>(cell.column * tileSize), static_cast<double>(cell.row * tileSize)});
 }
 
+ViewArea EditorView::cellsArea(const CellSpan& cells) const {
+  const ViewPoint low = cellCorner({cells.firstRow, cells.firstColumn});
+  const ViewPoint high = cellCorner({cells.lastRow + 1, cells.lastColumn + 1});
+  return {low.x, low.y, high.x, high.y};
+}
+
 double EditorView::cellSide() const {
   return tileSize * scale_;
 }

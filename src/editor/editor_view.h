@@ -36,13 +36,21 @@ struct GridCell {
   bool operator==(const GridCell&) const = default;
 };
 
-// The cells whose squares the view shows, wholly or in part: rows and columns first to last,
-// inclusive, not clipped to the world.
+// A rectangle of cells, rows and columns first to last, inclusive, which may reach outside the
+// world: the cells the view shows, a selection, a run of shaded cells.
 struct CellSpan {
   std::int64_t firstRow = 0;
   std::int64_t lastRow = 0;
   std::int64_t firstColumn = 0;
   std::int64_t lastColumn = 0;
+};
+
+// A rectangle of the view, in view units: its lower-left and upper-right corners.
+struct ViewArea {
+  double x0 = 0.0;
+  double y0 = 0.0;
+  double x1 = 0.0;
+  double y1 = 0.0;
 };
 
 class EditorView {
@@ -70,6 +78,8 @@ class EditorView {
   GridCell pointerCell(MousePosition pointer) const;
   // The lower-left corner of a cell, in view units.
   ViewPoint cellCorner(GridCell cell) const;
+  // Where the cells of rows first to last and columns first to last show, together.
+  ViewArea cellsArea(const CellSpan& cells) const;
   // Side of a cell in view units: 16 at zoom 1, half a unit at 1/32.
   double cellSide() const;
   // Whether a view point lies inside the 400 x 300 view.

@@ -106,7 +106,7 @@ void PaintTools::stroke(GridCell pointer, EditHistory& history) {
 
 void PaintTools::release(GridCell pointer, EditHistory& history) {
   corner_ = pointer;
-  const CellRectangle area = between(anchor_, corner_);
+  const CellSpan area = between(anchor_, corner_);
   if (drag_ == Drag::Fill) {
     wide_ = false;
     history.nameEdit("rectangle");
@@ -117,10 +117,10 @@ void PaintTools::release(GridCell pointer, EditHistory& history) {
         paintCell(row, column, fillValue_, history);
   } else if (drag_ == Drag::Select) {
     // Only the part inside the world can be copied.
-    const CellRectangle inWorld{std::max<std::int64_t>(area.firstRow, 0),
-                                std::min<std::int64_t>(area.lastRow, worldSize - 1),
-                                std::max<std::int64_t>(area.firstColumn, 0),
-                                std::min<std::int64_t>(area.lastColumn, worldSize - 1)};
+    const CellSpan inWorld{std::max<std::int64_t>(area.firstRow, 0),
+                           std::min<std::int64_t>(area.lastRow, worldSize - 1),
+                           std::max<std::int64_t>(area.firstColumn, 0),
+                           std::min<std::int64_t>(area.lastColumn, worldSize - 1)};
     if (inWorld.firstRow <= inWorld.lastRow && inWorld.firstColumn <= inWorld.lastColumn)
       selection_ = inWorld;
   }
@@ -163,7 +163,7 @@ void PaintTools::paintCell(std::int64_t row, std::int64_t column, std::int32_t v
 
 void PaintTools::copySelection() {
   if (!selection_) return;
-  const CellRectangle& area = *selection_;
+  const CellSpan& area = *selection_;
   Copy copy;
   copy.rows = area.lastRow - area.firstRow + 1;
   copy.columns = area.lastColumn - area.firstColumn + 1;
@@ -192,7 +192,7 @@ void PaintTools::paste(GridCell pointer, EditHistory& history) {
   report_ = "Pasted " + std::to_string(copy.columns) + " x " + std::to_string(copy.rows) + " cells";
 }
 
-PaintTools::CellRectangle PaintTools::between(GridCell a, GridCell b) {
+CellSpan PaintTools::between(GridCell a, GridCell b) {
   return {std::min(a.row, b.row), std::max(a.row, b.row), std::min(a.column, b.column),
           std::max(a.column, b.column)};
 }
@@ -202,13 +202,12 @@ std::string PaintTools::takeReport() {
 }
 
 void PaintTools::drawOutlines(const EditorView& view) {
-  const auto outline = [&view](std::uint32_t texture, const CellRectangle& area) {
-    const ViewPoint low = view.cellCorner({area.firstRow, area.firstColumn});
-    const ViewPoint high = view.cellCorner({area.lastRow + 1, area.lastColumn + 1});
-    const auto x0 = static_cast<float>(low.x);
-    const auto y0 = static_cast<float>(low.y);
-    const auto x1 = static_cast<float>(high.x);
-    const auto y1 = static_cast<float>(high.y);
+  const auto outline = [&view](std::uint32_t texture, const CellSpan& cells) {
+    const ViewArea area = view.cellsArea(cells);
+    const auto x0 = static_cast<float>(area.x0);
+    const auto y0 = static_cast<float>(area.y0);
+    const auto x1 = static_cast<float>(area.x1);
+    const auto y1 = static_cast<float>(area.y1);
     // A line one view unit wide just inside each edge.
     const std::array<TexturedQuad, 4> sides{{{x0, y0, x1, y0 + 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},
                                              {x0, y1 - 1.0f, x1, y1, 0.0f, 0.0f, 1.0f, 1.0f},
@@ -220,7 +219,7 @@ void PaintTools::drawOutlines(const EditorView& view) {
     if (fillOutline_ == 0) fillOutline_ = colourTexture({250, 210, 60});
     outline(fillOutline_, between(anchor_, corner_));
   }
-  const std::optional<CellRectangle> selected =
+  const std::optional<CellSpan> selected =
       drag_ == Drag::Select ? std::optional(between(anchor_, corner_)) : selection_;
   if (selected) {
     if (selectionOutline_ == 0) selectionOutline_ = colourTexture({240, 240, 240});

@@ -46,13 +46,6 @@ class PaintTools {
   std::string takeReport();
 
  private:
-  // Rows and columns first to last, inclusive.
-  struct CellRectangle {
-    std::int64_t firstRow = 0;
-    std::int64_t lastRow = 0;
-    std::int64_t firstColumn = 0;
-    std::int64_t lastColumn = 0;
-  };
   enum class Drag { None, Stroke, Fill, Select };
   struct Copy {
     std::int64_t rows = 0;
@@ -67,7 +60,7 @@ class PaintTools {
   void paintBlock(GridCell cell, std::int32_t value, EditHistory& history) const;
   void paintCell(std::int64_t row, std::int64_t column, std::int32_t value,
                  EditHistory& history) const;
-  static CellRectangle between(GridCell a, GridCell b);
+  static CellSpan between(GridCell a, GridCell b);
 
   Drag drag_ = Drag::None;
   bool held_ = false;
@@ -79,7 +72,7 @@ class PaintTools {
   // The stroke's cell in the step before.
   std::optional<GridCell> previous_;
   std::optional<GridCell> lastPainted_;
-  std::optional<CellRectangle> selection_;
+  std::optional<CellSpan> selection_;
   std::optional<Copy> copy_;
   bool backgroundIntoEmptyOnly_ = false;
   std::string report_;

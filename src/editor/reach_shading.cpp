@@ -44,13 +44,12 @@ void ReachShading::draw(const EditorView& view, const level::CellMap& cells) {
     if (run.row < span.firstRow || run.row > span.lastRow || run.last < span.firstColumn ||
         run.first > span.lastColumn)
       continue;
-    const ViewPoint low = view.cellCorner({run.row, run.first});
-    const ViewPoint high = view.cellCorner({run.row + 1, run.last + 1});
+    const ViewArea area = view.cellsArea({run.row, run.row, run.first, run.last});
     // A texel a view unit, wherever the run lies, so that the runs' dots line up.
-    const auto x0 = static_cast<float>(low.x);
-    const auto y0 = static_cast<float>(low.y);
-    const auto x1 = static_cast<float>(high.x);
-    const auto y1 = static_cast<float>(high.y);
+    const auto x0 = static_cast<float>(area.x0);
+    const auto y0 = static_cast<float>(area.y0);
+    const auto x1 = static_cast<float>(area.x1);
+    const auto y1 = static_cast<float>(area.y1);
     quads_.push_back({x0, y0, x1, y1, x0 / 2.0f, y0 / 2.0f, x1 / 2.0f, y1 / 2.0f});
   }
   renderer().drawQuads(pattern_, quads_);

@@ -13,12 +13,11 @@ namespace {
 
 // The quad over the whole world.
 TexturedQuad worldQuad(const EditorView& view) {
-  const ViewPoint lowerLeft = view.cellCorner({0, 0});
-  const ViewPoint upperRight = view.cellCorner({worldSize, worldSize});
-  return {static_cast<float>(lowerLeft.x),
-          static_cast<float>(lowerLeft.y),
-          static_cast<float>(upperRight.x),
-          static_cast<float>(upperRight.y),
+  const ViewArea area = view.cellsArea({0, worldSize - 1, 0, worldSize - 1});
+  return {static_cast<float>(area.x0),
+          static_cast<float>(area.y0),
+          static_cast<float>(area.x1),
+          static_cast<float>(area.y1),
           0.0f,
           0.0f,
           1.0f,

@@ -618,11 +618,6 @@ def main():
     rows += [
         ("... the view drawn straight into the window (no framebuffer objects), 800 x 600",
          f"{straight_cpu:.3f} of a core", "", f"{straight_cpu / cpu:.2f} x", ""),
-    ] + [
-        (f"Editor while playing, view at zoom {name}, 800 x 600 screen", f"{zoom:.3f} of a core",
-         "<= 0.6", f"{zoom / zooms[0]:.2f} x", verdict(zoom <= 0.6))
-        for name, zoom in zip(EDITOR_ZOOMS, zooms)
-    ] + [
         ("... the same, 1920 x 1080 screen (frames a second)",
          f"{hd['play']:.3f} of a core ({hd['play fps']:.1f})", "<= 1.0",
          f"{hd['play'] / cpu:.2f} x", verdict(hd["play"] <= 1.0)),
@@ -636,6 +631,11 @@ def main():
          verdict(hd["slowest"] >= 59)),
         ("... the same, 2560 x 1440", f"{qhd['fps']:.1f}, slowest second {qhd['slowest']}",
          "60 (aim)", "", verdict(qhd["slowest"] >= 59)),
+    ] + [
+        (f"Editor while playing, view at zoom {name}, 800 x 600 screen", f"{zoom:.3f} of a core",
+         "<= 0.6", f"{zoom / zooms[0]:.2f} x", verdict(zoom <= 0.6))
+        for name, zoom in zip(EDITOR_ZOOMS, zooms)
+    ] + [
         ("Peak resident memory (VmHWM), sounds decoded", f"{peak / 2**20:.1f} MB", "<= 120 MB",
          "", verdict(peak <= 120 * 2**20)),
         ("Level search of the shipped world, every move on its own, one thread",

@@ -34,6 +34,12 @@
 #                               TEXT; fails if none does
 #   enter_play_quietly          hold 'Z' until the status line shows, which it does only in play,
 #                               without saving; H is pressed only if the line is hidden
+#   act_until same|other PICTURE WHAT ACTION...
+#                               run ACTION (a command and its words) again and again (up to ten
+#                               times, each followed by a second of looking) until the screen
+#                               equals the picture PICTURE exactly (same) or differs from it
+#                               (other); the last screenshot is left in $E2E_TMP/now.png; fails
+#                               with WHAT
 
 saves() {
   grep -o "SAVING MAP" "$PROGRAM_OUT" | wc -l
@@ -229,6 +235,22 @@ enter_play_quietly() {
   done
   xdotool keyup z
   [ -n "$(status_lines "$E2E_TMP/quiet-play.png")" ] || fail "the status line did not show"
+}
+
+act_until() {
+  local want="$1" reference="$2" what="$3" tries polls differing
+  shift 3
+  for tries in $(seq 1 10); do
+    "$@"
+    for polls in $(seq 1 10); do
+      screenshot "$E2E_TMP/now.png"
+      differing="$(differing_pixels "$E2E_TMP/now.png" "$reference" 0)"
+      [ "$want" = same ] && [ "$differing" = 0 ] && return 0
+      [ "$want" = other ] && [ "$differing" != 0 ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "$what"
 }
 
 write_world() {

@@ -10,9 +10,7 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 
 settings="$XDG_CONFIG_HOME/vornhale/editor.conf"
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-write_known_data "$GAME_DIR/data"
+prepare_known_game
 
 # Starts the editor into play with the pointer at a place of its own.
 start_editor() {
@@ -25,16 +23,7 @@ start_editor() {
 }
 # Presses KEY until the screen differs from the picture BEFORE.
 press_until_changed() {
-  local key="$1" before="$2" tries polls
-  for tries in $(seq 1 10); do
-    hold_key "$key" 0.3
-    for polls in $(seq 1 10); do
-      screenshot "$E2E_TMP/now.png"
-      [ "$(differing_pixels "$E2E_TMP/now.png" "$before" 0)" != 0 ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "$key changed nothing on the screen"
+  act_until other "$2" "$1 changed nothing on the screen" hold_key "$1" 0.3
 }
 # The view above the status line once the live check's verdict shows, into FILE.
 settled_view() {
@@ -48,7 +37,7 @@ quit_editor() {
   [ "$EXIT_STATUS" -eq 0 ] || fail "the editor ended with status $EXIT_STATUS"
 }
 
-# No settings file: the plain frame; H, '-' twice and W are written at exit.
+# No settings file: the plain frame; H, '-' twice, W and F12 are written at exit.
 start_editor
 screenshot "$E2E_TMP/plain.png"
 [ -z "$(status_lines "$E2E_TMP/plain.png")" ] || fail "the status line shows without a settings file"
@@ -59,16 +48,20 @@ cp "$E2E_TMP/now.png" "$E2E_TMP/step.png"
 press_until_changed minus "$E2E_TMP/step.png"
 cp "$E2E_TMP/now.png" "$E2E_TMP/step.png"
 press_until_changed w "$E2E_TMP/step.png"
+cp "$E2E_TMP/now.png" "$E2E_TMP/step.png"
+press_until_changed F12 "$E2E_TMP/step.png"
 settled_view "$E2E_TMP/chosen.png"
 quit_editor
 expected="# The Vornhale level editor's settings, kept by the editor.
 status-line = shown
 zoom = 1/4
-shading = on"
+shading = on
+key-help = shown"
 [ "$(cat "$settings")" = "$expected" ] || fail "the settings file holds: $(cat "$settings")"
 echo "written: $(tr '\n' ';' <"$settings")"
 
-# The next start reads them: the status line shows, the view is at 1/4 with the shading on.
+# The next start reads them: the status line and the keys show, the view is at 1/4 with the
+# shading on.
 start_editor
 settled_view "$E2E_TMP/read.png"
 [ "$(differing_pixels "$E2E_TMP/read.png" "$E2E_TMP/chosen.png" 0)" = 0 ] ||
@@ -77,6 +70,8 @@ echo "read at the next start"
 # Back to the defaults, which are written too.
 press_h_until hidden
 screenshot "$E2E_TMP/step.png"
+press_until_changed F12 "$E2E_TMP/step.png"
+cp "$E2E_TMP/now.png" "$E2E_TMP/step.png"
 press_until_changed w "$E2E_TMP/step.png"
 cp "$E2E_TMP/now.png" "$E2E_TMP/step.png"
 press_until_changed equal "$E2E_TMP/step.png"
@@ -84,7 +79,7 @@ cp "$E2E_TMP/now.png" "$E2E_TMP/step.png"
 press_until_changed equal "$E2E_TMP/step.png"
 quit_editor
 grep -qx "status-line = hidden" "$settings" && grep -qx "zoom = 1" "$settings" &&
-  grep -qx "shading = off" "$settings" || fail "the settings file holds: $(cat "$settings")"
+  grep -qx "shading = off" "$settings" && grep -qx "key-help = hidden" "$settings" || fail "the settings file holds: $(cat "$settings")"
 
 # With the defaults in the file, and with a damaged file, the frame is the plain one.
 start_editor

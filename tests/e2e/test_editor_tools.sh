@@ -14,17 +14,14 @@ command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 # column holds code 3 x column mod 7. At zoom 1 the pointer at window (32 c - 1200, 9932 - 32 r)
 # is over the middle of cell (r, c).
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-write_known_data "$GAME_DIR/data"
-cp -r "$GAME_DIR/data" "$E2E_TMP/originals"
+prepare_known_game
 
 over() {
   move_mouse $((32 * $2 - 1200)) $((9932 - 32 * $1))
 }
 # The cells the last save changed, "row column blue green red" a line, in order.
-painted() {
-  world_changes "$E2E_TMP/originals/world.tga" "$GAME_DIR/data/world.tga"
+saved_cells() {
+  world_changes "$ORIGINALS/world.tga" "$GAME_DIR/data/world.tga"
 }
 rock="100 30 43"
 # Each cell of rows first to last and columns first to last, in CODE's colours.
@@ -42,9 +39,9 @@ undo_until() {
     hold_keys 0.3 ctrl z
     sleep 0.2
     save_with_control_s
-    [ "$(painted)" = "$want" ] && return 0
+    [ "$(saved_cells)" = "$want" ] && return 0
   done
-  fail "Ctrl+Z did not take the world back to: $want; it holds: $(painted)"
+  fail "Ctrl+Z did not take the world back to: $want; it holds: $(saved_cells)"
 }
 status_lines_now() {
   screenshot "$E2E_TMP/now.png"
@@ -53,7 +50,7 @@ status_lines_now() {
 check_saved() {
   local what="$1" want="$2"
   save_with_control_s
-  [ "$(painted)" = "$want" ] || fail "$what: expected $(wc -l <<<"$want") cells, the save holds: $(painted)"
+  [ "$(saved_cells)" = "$want" ] || fail "$what: expected $(wc -l <<<"$want") cells, the save holds: $(saved_cells)"
   echo "$what: ok"
 }
 
@@ -95,8 +92,8 @@ xdotool click 1
 wait_status "row 308 column 52: rock"
 xdotool keyup shift
 save_with_control_s
-python3 - <<PY || fail "Shift+click did not paint a line from (303, 42) to (308, 52): $(painted | tr '\n' ';')"
-cells = [tuple(int(v) for v in line.split()[:2]) for line in """$(painted)""".splitlines()]
+python3 - <<PY || fail "Shift+click did not paint a line from (303, 42) to (308, 52): $(saved_cells | tr '\n' ';')"
+cells = [tuple(int(v) for v in line.split()[:2]) for line in """$(saved_cells)""".splitlines()]
 by_column = sorted(cells, key=lambda cell: cell[1])
 assert (303, 42) in cells and (308, 52) in cells
 # One cell in each column from 42 to 52, each next to the one before.

@@ -10,29 +10,8 @@ require_tools
 command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 
 start_display
-prepare_game
-rm -rf "$GAME_DIR/sound" "$GAME_DIR/data"
-write_known_data "$GAME_DIR/data"
-cp -r "$GAME_DIR/data" "$E2E_TMP/originals"
+prepare_known_game
 
-# Until the screen equals (WANT same) or differs from (WANT other) the picture REFERENCE, does
-# ACTION again (a press a loaded machine missed is pressed again); fails after ten tries.
-act_until() {
-  local want="$1" reference="$2" what="$3" tries polls
-  shift 3
-  for tries in $(seq 1 10); do
-    "$@"
-    for polls in $(seq 1 10); do
-      screenshot "$E2E_TMP/now.png"
-      local differing
-      differing="$(differing_pixels "$E2E_TMP/now.png" "$reference" 0)"
-      if [ "$want" = same ] && [ "$differing" = 0 ]; then return 0; fi
-      if [ "$want" = other ] && [ "$differing" != 0 ]; then return 0; fi
-      sleep 0.1
-    done
-  done
-  fail "$what"
-}
 wheel() {
   xdotool click "$1"
 }
@@ -65,8 +44,8 @@ act_until other "$E2E_TMP/zoom2.png" "the brush did not show" true
 cp "$E2E_TMP/now.png" "$E2E_TMP/brushed.png"
 act_until other "$E2E_TMP/brushed.png" "a click at 1/2 did not paint" xdotool click 1
 save_with_control_s
-changes="$(world_changes "$E2E_TMP/originals/world.tga" "$GAME_DIR/data/world.tga")"
-[ "$changes" = "311 63 100 30 43" ] || fail "a click at 1/2 painted: $changes"
+changes="$(painted "$GAME_DIR/data/world.tga")"
+[ "$changes" = "311 63 100 30 43;" ] || fail "a click at 1/2 painted: $changes"
 screenshot "$E2E_TMP/painted.png"
 after="$(pixel "$E2E_TMP/painted.png" 613 141)"
 [ "$before" != "$after" ] || fail "the pixel under the pointer still shows $before"

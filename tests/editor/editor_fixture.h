@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 #include <streambuf>
+#include <tuple>
 
 #include "editor/editor.h"
 #include "game/game_state.h"
@@ -45,6 +46,21 @@ class EditorTest : public ::testing::Test {
   std::shared_ptr<ScriptedSearchRunner::Log> searches =
       std::make_shared<ScriptedSearchRunner::Log>();
 };
+
+// A cell of the tile map and its code, for comparing what the editor painted; ordered by place.
+struct MapCell {
+  int row;
+  int column;
+  std::int32_t code;
+  bool operator==(const MapCell&) const = default;
+  bool operator<(const MapCell& other) const {
+    return std::tie(row, column) < std::tie(other.row, other.column);
+  }
+};
+
+inline void PrintTo(const MapCell& cell, std::ostream* out) {
+  *out << "(row " << cell.row << ", column " << cell.column << ": " << cell.code << ")";
+}
 
 // Collects what the game prints for as long as it lives.
 class CapturedOutput {

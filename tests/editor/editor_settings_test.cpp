@@ -60,11 +60,12 @@ TEST(EditorSettings, ReadsWholeFilesAndSaysWhatIsWrongWithDamagedOnes) {
 TEST(EditorSettings, WhatIsWrittenReadsBackAsItWas) {
   for (const bool shown : {false, true})
     for (int zoom = nearestZoom; zoom <= farthestZoom; ++zoom)
-      for (const bool shaded : {false, true}) {
-        const EditorSettings settings{shown, zoom, shaded};
-        const SettingsRead read = readSettings(settingsText(settings));
-        EXPECT_EQ(read.settings, settings) << settingsText(settings);
-      }
+      for (const bool shaded : {false, true})
+        for (const bool help : {false, true}) {
+          const EditorSettings settings{shown, zoom, shaded, help};
+          const SettingsRead read = readSettings(settingsText(settings));
+          EXPECT_EQ(read.settings, settings) << settingsText(settings);
+        }
 }
 
 // Sets an environment variable, or unsets it, for its life.
@@ -153,10 +154,11 @@ TEST_F(EditorSettingsFile, TheChoicesAreWrittenASecondAfterTheyChangeAndReadAtTh
   tap(key::Minus);
   tap(key::Minus);
   tap(key::W);
+  tap(key::F12);
   steps(SettingsFile::writeDelay - 4);
   EXPECT_FALSE(std::filesystem::exists(file())) << "not before the delay";
   steps(4);
-  const EditorSettings chosen{true, 2, true};
+  const EditorSettings chosen{true, 2, true, true};
   EXPECT_EQ(readText(file()), settingsText(chosen));
 
   // The next start: the line shows, the view is at 1/4, the shading on.

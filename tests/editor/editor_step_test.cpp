@@ -5,7 +5,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "editor/editor.h"
@@ -17,19 +16,7 @@ namespace {
 // A value that no button paints, so every cell the editor writes shows up.
 constexpr std::int32_t untouched = 9;
 
-struct Cell {
-  int row;
-  int column;
-  std::int32_t code;
-  bool operator==(const Cell&) const = default;
-  bool operator<(const Cell& other) const {
-    return std::tie(row, column) < std::tie(other.row, other.column);
-  }
-};
-
-void PrintTo(const Cell& cell, std::ostream* out) {
-  *out << "(row " << cell.row << ", column " << cell.column << ": " << cell.code << ")";
-}
+using Cell = MapCell;
 
 std::vector<Cell> changedCells() {
   std::vector<Cell> changed;

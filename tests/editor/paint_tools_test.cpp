@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -11,19 +10,7 @@
 
 namespace {
 
-struct Cell {
-  int row;
-  int column;
-  std::int32_t code;
-  bool operator==(const Cell&) const = default;
-  bool operator<(const Cell& other) const {
-    return std::tie(row, column) < std::tie(other.row, other.column);
-  }
-};
-
-void PrintTo(const Cell& cell, std::ostream* out) {
-  *out << "(row " << cell.row << ", column " << cell.column << ": " << cell.code << ")";
-}
+using Cell = MapCell;
 
 // The figure stays at (808, 4808), where the window's centre (400, 300) points at row 301,
 // column 50; every 32 pixels right is a column more, every 32 down a row less.
@@ -54,6 +41,33 @@ class PaintTools : public EditorTest {
     step();
     game.platform.release(key::Z);
     game.platform.release(key::LeftControl);
+    step();
+  }
+
+  // The Control key given held while the button drags from one cell to the other.
+  void dragWithControl(int control, int button, GridCell from, GridCell to) {
+    game.platform.press(control);
+    hold(button);
+    stepAt(static_cast<int>(from.row), static_cast<int>(from.column));
+    game.platform.buttons.clear();
+    stepAt(static_cast<int>(to.row), static_cast<int>(to.column));
+    game.platform.release(control);
+  }
+
+  // Ctrl+Shift and a drag of the left button from one cell to another, then Ctrl+C; Control
+  // stays down.
+  void selectAndCopy(GridCell from, GridCell to) {
+    game.platform.press(key::LeftControl);
+    game.platform.press(key::LeftShift);
+    hold(mouse::Left);
+    stepAt(static_cast<int>(from.row), static_cast<int>(from.column));
+    stepAt(static_cast<int>(to.row), static_cast<int>(to.column));
+    game.platform.buttons.clear();
+    step();
+    game.platform.release(key::LeftShift);
+    game.platform.press(key::C);
+    step();
+    game.platform.release(key::C);
     step();
   }
 
@@ -158,12 +172,7 @@ TEST_F(PaintTools, ControlAndADragFillTheRectangleWithWhatTheButtonPaints) {
   EXPECT_EQ(painted(), rectangle(302, 305, 55, 60, RockB));
 
   // The right button erases a rectangle, also one that reaches past the world's edge.
-  game.platform.press(key::RightControl);
-  hold(mouse::Right);
-  stepAt(304, 57);
-  game.platform.buttons.clear();
-  stepAt(400, 0);
-  game.platform.release(key::RightControl);
+  dragWithControl(key::RightControl, mouse::Right, {304, 57}, {400, 0});
   std::set<Cell> left = rectangle(302, 305, 58, 60, RockB);
   left.insert({302, 57, RockB});
   left.insert({303, 57, RockB});
@@ -185,19 +194,8 @@ TEST_F(PaintTools, ASelectionIsCopiedAndPastedWithItsTopLeftAtThePointer) {
   gameState.tileMap[static_cast<std::size_t>(301 * worldSize + 50)] = Rock;
   const std::set<Cell> room = painted();
 
-  game.platform.press(key::LeftControl);
-  game.platform.press(key::LeftShift);
-  hold(mouse::Left);
-  stepAt(301, 50);
-  stepAt(300, 53);
-  game.platform.buttons.clear();
-  step();
-  game.platform.release(key::LeftShift);
+  selectAndCopy({301, 50}, {300, 53});
   EXPECT_EQ(painted(), room) << "selecting paints nothing";
-  game.platform.press(key::C);
-  step();
-  game.platform.release(key::C);
-  step();
   // The copy's empty cells are pasted too.
   gameState.tileMap[static_cast<std::size_t>(311 * worldSize + 71)] = Rock;
   const std::set<Cell> before = painted();
@@ -219,17 +217,7 @@ TEST_F(PaintTools, ASelectionIsCopiedAndPastedWithItsTopLeftAtThePointer) {
 
 TEST_F(PaintTools, APasteAtTheWorldsEdgeKeepsToTheEditableCells) {
   gameState.tileMap.assign(gameState.tileMap.size(), Block);
-  game.platform.press(key::LeftControl);
-  game.platform.press(key::LeftShift);
-  hold(mouse::Left);
-  stepAt(301, 50);
-  stepAt(299, 52);
-  game.platform.buttons.clear();
-  step();
-  game.platform.release(key::LeftShift);
-  game.platform.press(key::C);
-  step();
-  game.platform.release(key::C);
+  selectAndCopy({301, 50}, {299, 52});
   gameState.tileMap.assign(gameState.tileMap.size(), Empty);
   // Columns 1 to 3 of rows 1 and 0: row 0 is not edited.
   gameState.player.x = 16.0;
@@ -264,12 +252,7 @@ TEST_F(PaintTools, WithEHeldOnceTheBackgroundBrushPaintsOnlyEmptyCells) {
   step();
   game.platform.release(key::E);
   step();
-  game.platform.press(key::LeftControl);
-  hold(mouse::Middle);
-  stepAt(302, 50);
-  game.platform.buttons.clear();
-  stepAt(299, 56);
-  game.platform.release(key::LeftControl);
+  dragWithControl(key::LeftControl, mouse::Middle, {302, 50}, {299, 56});
   std::set<Cell> expected = rectangle(299, 302, 50, 56, BlockB);
   for (int column = 52; column <= 54; ++column) {
     expected.erase({300, column, BlockB});
