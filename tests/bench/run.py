@@ -2,7 +2,9 @@
 """Measures the game's speed on this machine and prints one table (Markdown).
 
     tests/bench/run.py [--build DIR] [--game DIR] [--web DIR] [--against DIR]
-                       [--fuzz-minutes M] [--soak-minutes M] [--sanitize-build DIR] [--quick]
+                       [--against-web DIR] [--fuzz-minutes M | --fuzz-results FILE]
+                       [--soak-minutes M]
+                       [--sanitize-build DIR] [--quick]
 
 Build the benchmark programs first: cmake --build build --target bench. The figures come from
 one run: the in-process benchmarks (Google Benchmark, medians of repetitions), then the real
@@ -18,9 +20,12 @@ pages are built.
 --against names the build folder of an earlier version of the game (its game folder beside it):
 its OpenGL play frame and its CPU while playing at 800 x 600 are then measured side by side with
 this build's, in turns, three times each, and the table gives both with their ratio.
---fuzz-minutes runs every fuzz target that long with four workers (tests/fuzz/campaign.py), and
---soak-minutes soaks the editor of the sanitizer build (--sanitize-build, default build-sanitize)
-that long (tests/e2e/test_editor_soak.sh); their figures come last in the table.
+--against-web names an earlier version's web pages, whose play page's frames a second are
+measured the same way beside this version's.
+--fuzz-minutes runs every fuzz target that long with four workers (tests/fuzz/campaign.py), or
+--fuzz-results takes the lines that a run of campaign.py printed, saved in a file; --soak-minutes
+soaks the editor of the sanitizer build (--sanitize-build, default build-sanitize) that long
+(tests/e2e/test_editor_soak.sh); their figures come last in the table.
 --quick runs everything briefly, to check that every program still runs; its figures are rough.
 
 The script fails only when a program fails to run or the game cannot be driven into play, never
@@ -57,7 +62,9 @@ def parse_arguments():
     parser.add_argument("--web", type=Path, default=REPO / "build-web" / "web",
                         help="the built web pages")
     parser.add_argument("--against", type=Path, help="an earlier build folder to compare with")
+    parser.add_argument("--against-web", type=Path, help="an earlier version's web pages")
     parser.add_argument("--fuzz-minutes", type=float, help="run each fuzz target this long")
+    parser.add_argument("--fuzz-results", type=Path, help="what an earlier campaign.py printed")
     parser.add_argument("--soak-minutes", type=float, help="soak the sanitized editor this long")
     parser.add_argument("--sanitize-build", type=Path, default=REPO / "build-sanitize",
                         help="the sanitizer build folder, for the soak")
@@ -439,6 +446,15 @@ def measure_page(web, seconds):
     return json.loads(result.stdout.strip().splitlines()[-1])
 
 
+def measure_pages_side_by_side(webs, seconds, rounds=3):
+    """The play page's frames a second in play of each version in turn; medians by version."""
+    rates = [[] for _ in webs]
+    for _ in range(rounds):
+        for k, web in enumerate(webs):
+            rates[k].append(measure_page(web, seconds)["framesPerSecond"])
+    return [statistics.median(figures) for figures in rates]
+
+
 def measure_sound(build, game, seconds):
     """The loudness figures of tests/bench/loudness.py, which records in displays of its own."""
     result = subprocess.run([sys.executable, str(Path(__file__).with_name("loudness.py")),
@@ -540,7 +556,13 @@ def main():
                 display.close()
         sound = measure_sound(build, game, options["sound_seconds"])
         page = measure_page(args.web.resolve(), options["cpu_seconds"])
+        if page is not None and args.against_web:
+            page_rates = measure_pages_side_by_side(
+                [args.web.resolve(), args.against_web.resolve()], options["cpu_seconds"])
         fuzz = measure_fuzz(args.fuzz_minutes) if args.fuzz_minutes else []
+        if args.fuzz_results:
+            fuzz = [json.loads(line) for line in args.fuzz_results.read_text().splitlines()
+                    if line.startswith("{")]
         soak = (measure_soak(args.sanitize_build.resolve(), game, args.soak_minutes)
                 if args.soak_minutes else None)
 
@@ -676,6 +698,13 @@ def main():
         rows += [
             ("Play page: frames a second in play, its own counter",
              f"{page['framesPerSecond']:.1f}", ">= 59", "", verdict(page["framesPerSecond"] >= 59)),
+        ]
+        if args.against_web:
+            rows.append((
+                "... this version and the earlier one (--against-web), in turns, medians of three",
+                f"{page_rates[0]:.1f}, {page_rates[1]:.1f}", "",
+                f"{page_rates[0] / page_rates[1]:.2f} x (this / earlier)", ""))
+        rows += [
             ("... on a phone turned on its side (844 x 390, 3 device pixels each), Right held "
              "on its touch control", f"{page['phoneFramesPerSecond']:.1f}", ">= 59", "",
              verdict(page["phoneFramesPerSecond"] >= 59)),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""A soak of the real level editor: random presses of its keys and chords, pointer moves, clicks,
-drags and wheel turns, with saves, undos, redos and Ctrl+R among them, and a kill -9 every 20 to 40
-seconds followed by a restart. Run by test_editor_soak.sh, which has made the display and the game
+"""A soak of the real level editor: random presses of every key, button and chord of its own key
+table, with pointer moves, clicks, drags and wheel turns, saves, undos, redos and Ctrl+R among
+them, and a kill -9 every 20 to 40 seconds followed by a restart. Run by test_editor_soak.sh, which has made the display and the game
 folder; in a sanitizer build the editor is the sanitizers' own.
 
 Environment: VORNHALE_BIN, GAME_DIR, E2E_TMP and DISPLAY as the end-to-end tests have them,
@@ -39,23 +39,71 @@ RECOVERY = re.compile(r"^(world\.tga|objects)\.recovery(-[1-9][0-9]*)?$")
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|"
                               r"SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer")
 
-# The editor's keys, as xdotool names them, each with how often a random press chooses it: the
-# figure's keys (walking, jumping, the slow walk that is also the 3 x 3 brush, flying), the
-# memories' and the love bird's places, the brushes, saving, the status line, the flight back to
-# the start, the background brush for empty cells, picking a tile, and zooming.
-KEYS = ([("Left", 6), ("Right", 6), ("Up", 4), ("Down", 4), ("z", 4), ("a", 3), ("Tab", 2),
-         ("m", 1)] + [(f"F{k}", 1) for k in range(1, 11)] + [("b", 1)] +
-        [(str(k), 2) for k in range(10)] +
-        [("s", 2), ("h", 1), ("Home", 1), ("e", 1), ("p", 1), ("minus", 2), ("equal", 2),
-         ("KP_Subtract", 1), ("KP_Add", 1)])
-# The chords: undo, redo both ways, loading and discarding an earlier run's edits, saving, copying
-# and pasting.
-CHORDS = [(("ctrl", "z"), 6), (("ctrl", "y"), 3), (("ctrl", "shift", "z"), 2),
-          (("ctrl", "r"), 3), (("ctrl", "shift", "r"), 2), (("ctrl", "s"), 3),
-          (("ctrl", "c"), 1), (("ctrl", "v"), 2)]
-# Modifiers held through a drag: none (a stroke), Shift (a line), Control (a rectangle), both (a
-# selection).
-DRAG_MODIFIERS = [((), 4), (("shift",), 1), (("ctrl",), 1), (("ctrl", "shift"), 1)]
+# The editor's keys come from its own table (src/editor/editor_keys.h), the one its help shows
+# and the README is held to, so that a key it gains is pressed here too: each entry's keys are
+# made into the actions below, and an entry the soak cannot press ends it at once.
+KEY_TABLE = Path(__file__).resolve().parents[2] / "src" / "editor" / "editor_keys.h"
+XDOTOOL_NAMES = {"-": "minus", "=": "equal", "?": "question", "Home": "Home", "Tab": "Tab",
+                 "Escape": "Escape"}
+BUTTONS = {"left button": 1, "middle button": 2, "right button": 3}
+# How often a random action is each kind of entry, against 1 for a plain key: the figure's moves,
+# painting and the history most, quitting least.
+WEIGHTS = {"arrows": 8, "left button": 8, "middle button": 3, "right button": 4,
+           "Shift+click": 2, "Ctrl+drag": 2, "Ctrl+Shift+drag": 2, "Ctrl+Z": 6, "Ctrl+Y": 3,
+           "Ctrl+Shift+Z": 2, "Ctrl+R": 3, "Ctrl+Shift+R": 2, "Ctrl+S": 3, "S": 2,
+           "wheel, -, =": 3, "Escape": 0.1}
+
+
+def key_name(token):
+    """xdotool's name for one key of the table."""
+    if token in XDOTOOL_NAMES:
+        return XDOTOOL_NAMES[token]
+    if re.fullmatch(r"[A-Z]", token):
+        return token.lower()
+    if re.fullmatch(r"[0-9]|F[0-9]+", token):
+        return token
+    raise ValueError(f"the soak cannot press {token!r} of {KEY_TABLE.name}")
+
+
+def key_names(keys):
+    """Every key an entry names: "1, 2, 3", "F1 to F10", "arrows", "Home"."""
+    names = []
+    for part in keys.split(", "):
+        if part == "arrows":
+            names += ["Left", "Right", "Up", "Down"]
+        elif " to " in part:
+            first, last = part.split(" to ")
+            prefix = first.rstrip("0123456789")
+            names += [f"{prefix}{k}" for k in range(int(first[len(prefix):]),
+                                                     int(last[len(prefix):]) + 1)]
+        else:
+            names.append(key_name(part))
+    return names
+
+
+def action_of(keys):
+    """The action for one entry of the table: (kind, what), as Soak.act takes it."""
+    if keys in BUTTONS:
+        return ("buttons", ((), BUTTONS[keys]))
+    if keys == "click far out":
+        return ("far click", None)
+    if keys.startswith("wheel"):
+        return ("wheel", key_names(keys.split(", ", 1)[1]))
+    words = keys.split("+")
+    modifiers = tuple({"Ctrl": "ctrl", "Shift": "shift"}[word] for word in words[:-1])
+    if words[-1] in ("click", "drag"):
+        return ("buttons", (modifiers, 1))
+    if modifiers:
+        return ("chord", modifiers + (key_name(words[-1]),))
+    return ("keys", key_names(keys))
+
+
+def editor_actions():
+    """Every entry of the editor's key table as an action, with its weight."""
+    entries = re.findall(r'\{"([^"]+)", "[^"]*"\}', KEY_TABLE.read_text())
+    if not entries:
+        raise ValueError(f"no keys found in {KEY_TABLE}")
+    return [(action_of(keys), WEIGHTS.get(keys, 1)) for keys in entries]
 
 
 def weighted(rng, table):
@@ -76,6 +124,7 @@ def hold(keys, seconds):
 class Soak:
     def __init__(self, rng, seconds):
         self.rng, self.seconds = rng, seconds
+        self.table = editor_actions()
         self.actions = self.kills = self.restarts = 0
         self.findings = []
         self.run = 0
@@ -159,33 +208,40 @@ class Soak:
 
     def act(self):
         rng = self.rng
-        kind = weighted(rng, [("key", 30), ("chord", 12), ("move", 10), ("click", 8),
-                              ("drag", 10), ("wheel", 4), ("escape", 0.1)])
-        if kind == "key":
-            hold([weighted(rng, KEYS)], rng.uniform(0.03, 0.6))
+        kind, what = weighted(rng, self.table)
+        if kind == "keys":
+            hold([rng.choice(what)], rng.uniform(0.03, 0.6))
         elif kind == "chord":
-            hold(list(weighted(rng, CHORDS)), rng.uniform(0.05, 0.3))
-        elif kind == "move":
-            xdotool("mousemove", *self.point())
-        elif kind == "click":
-            button = rng.choice((1, 1, 2, 3))
-            xdotool("mousemove", *self.point(), "mousedown", button, "sleep",
-                    f"{rng.uniform(0.03, 0.3):.3f}", "mouseup", button)
-        elif kind == "drag":
-            modifiers = list(weighted(rng, DRAG_MODIFIERS))
-            button = rng.choice((1, 1, 1, 2, 3))
-            words = [w for key in modifiers for w in ("keydown", key)]
-            words += ["mousemove", *self.point(), "mousedown", button]
-            for _ in range(rng.randrange(2, 8)):
-                words += ["mousemove", *self.point(), "sleep", f"{rng.uniform(0.02, 0.15):.3f}"]
-            words += ["mouseup", button] + [w for key in reversed(modifiers) for w in ("keyup", key)]
-            xdotool(*words)
+            hold(list(what), rng.uniform(0.05, 0.3))
+        elif kind == "buttons":
+            self.press_buttons(*what)
         elif kind == "wheel":
-            xdotool("mousemove", *self.point(), "click", "--repeat", rng.randrange(1, 4),
-                    rng.choice((4, 5)))
+            # The wheel's turns, or the keys that zoom as it does.
+            if rng.random() < 0.5:
+                xdotool("mousemove", *self.point(), "click", "--repeat", rng.randrange(1, 4),
+                        rng.choice((4, 5)))
+            else:
+                hold([rng.choice(what)], rng.uniform(0.05, 0.3))
         else:
-            hold(["Escape"], 0.3)
+            # Far out, where a click flies the figure: zoomed out first, then a click.
+            xdotool("mousemove", *self.point(), "click", "--repeat", 8, 5)
+            self.press_buttons((), 1, drag=False)
         self.actions += 1
+
+    def press_buttons(self, modifiers, button, drag=None):
+        """A click, or a drag through a few points, of the button, with the modifiers held."""
+        rng = self.rng
+        words = [w for key in modifiers for w in ("keydown", key)]
+        words += ["mousemove", *self.point(), "mousedown", button]
+        steps = 0 if drag is False or (drag is None and rng.random() < 0.4) else rng.randrange(2, 8)
+        for _ in range(steps):
+            words += ["mousemove", *self.point(), "sleep", f"{rng.uniform(0.02, 0.15):.3f}"]
+        words += ["sleep", f"{rng.uniform(0.03, 0.2):.3f}", "mouseup", button]
+        words += [w for key in reversed(modifiers) for w in ("keyup", key)]
+        xdotool(*words)
+        # Besides the table's own buttons, a move of the pointer alone now and then.
+        if rng.random() < 0.3:
+            xdotool("mousemove", *self.point())
 
     # --- the whole soak ---
 

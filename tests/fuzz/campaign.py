@@ -3,7 +3,7 @@
 
     tests/fuzz/campaign.py [--minutes M] [--workers W] [--together T] [--keep-corpus] [TARGET...]
 
-Builds the targets as tests/fuzz/run.sh does (by running it for a second a target), then runs each
+Builds the targets as tests/fuzz/run.sh does (run.sh --build-only), then runs each
 target for M minutes (15) with W workers (4): W processes of the fuzzer on one corpus, which each
 reload what the others found; T targets (2) run at a time. A worker that finds something keeps its
 input (a crash, a leak, a timeout, running out of memory) and starts again for the time left.
@@ -101,8 +101,7 @@ def minimized(target, corpus, work):
 def main():
     args = parse_arguments()
     targets = args.targets or sorted(path.name for path in CORPUS.iterdir() if path.is_dir())
-    # Builds every target and checks that each runs.
-    subprocess.run([str(ROOT / "tests" / "fuzz" / "run.sh"), "1"], check=True,
+    subprocess.run([str(ROOT / "tests" / "fuzz" / "run.sh"), "--build-only"], check=True,
                    stdout=subprocess.DEVNULL)
     with ThreadPoolExecutor(max_workers=args.together) as pool:
         for result in pool.map(lambda t: campaign(t, args.minutes, args.workers, args.keep_corpus),

@@ -1,6 +1,6 @@
 // Steps of play from whatever positions a hostile object file gives, under whatever keys the rest
 // of the input holds down, eight steps for each byte after the file's 192, with a frame drawn after
-// every fourth byte and the last (drawing the world costs six times a byte's steps): nothing may
+// every eighth byte and the last (drawing the world costs six times a byte's steps): nothing may
 // crash or misbehave. Inputs go up to 192 + 38 bytes, 304 steps, about five seconds of play.
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t keyBytes = 38;
 constexpr int stepsPerKeyByte = 8;
-constexpr std::size_t framesEvery = 4;
+constexpr std::size_t framesEvery = 8;
 constexpr std::array<int, 7> keys = {key::Left, key::Right, key::Z,  key::A,
                                      key::Up,   key::Down,  key::Tab};
 
