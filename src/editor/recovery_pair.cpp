@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "game/world/data_file.h"
 #include "game/world/world_image.h"
@@ -57,12 +58,13 @@ std::optional<int> recoveryPairOf(std::string_view fileName) {
 }
 
 RecoveryRead readRecoveryPair(const RecoveryNames& names, std::span<const std::uint8_t> world,
-                              std::span<const std::uint8_t> objects) {
+                              std::span<const std::uint8_t> objects, TileMap storage) {
+  // Both sizes before the world's cells, which are the only dear part of the read.
   if (auto problem = sizeProblem(names.world, world.size(), worldFileSize)) return *problem;
-  std::optional<TileMap> tiles = tilesInSavedLayout(world);
+  if (auto problem = sizeProblem(names.objects, objects.size(), objectFileSize)) return *problem;
+  std::optional<TileMap> tiles = tilesInSavedLayout(world, std::move(storage));
   if (!tiles)
     return refusal(names.world, " is not in the game's own layout", " is not the editor's");
-  if (auto problem = sizeProblem(names.objects, objects.size(), objectFileSize)) return *problem;
   return {RecoveredEdits{std::move(*tiles), *objectValues(objects)}, {}, {}};
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/recovery_pair.h"
@@ -53,13 +54,19 @@ std::optional<std::int32_t> codeOf(const std::uint8_t* pixel) {
 TileMap baseTiles;
 std::vector<std::uint8_t> baseWorld;
 
-// The pair of the input being read. Its world keeps its room from input to input: a fresh quarter
-// of a megabyte each time would cost more than reading it.
+// The world file of every input is made in one buffer: the base picture, with room after it for
+// the longest file an input asks for. An input lays its bytes over the picture and the base's
+// bytes are put back after it, so that no input copies the quarter of a megabyte that it does
+// not change.
+std::vector<std::uint8_t> worldRoom;
+
+// The pair of the input being read.
 struct Pair {
-  std::vector<std::uint8_t> world;
+  std::span<const std::uint8_t> world;
   std::span<const std::uint8_t> objects;
-  std::size_t laidFrom = 0;  // where the laid bytes begin in the world file
-  std::size_t laidTo = 0;    // and end
+  bool laidOverBase = false;  // the laid bytes are over the base picture, not the whole file
+  std::size_t laidFrom = 0;   // where the laid bytes begin in the world file
+  std::size_t laidTo = 0;     // and end
 };
 
 std::size_t number(const std::uint8_t* bytes, std::size_t count) {
@@ -68,58 +75,109 @@ std::size_t number(const std::uint8_t* bytes, std::size_t count) {
   return value;
 }
 
-Pair pair;
-TileMap expected;
-
-void makePair(const std::uint8_t* data, std::size_t size) {
-  pair.laidFrom = 0;
+Pair makePair(const std::uint8_t* data, std::size_t size) {
+  Pair pair;
   const std::size_t objectsLength = std::min<std::size_t>(data[6], size - frontSize);
   pair.objects = std::span(data + frontSize, objectsLength);
   const std::span<const std::uint8_t> laid(data + frontSize + objectsLength,
                                            size - frontSize - objectsLength);
   const std::size_t by = number(data + 1, 2);
+  std::size_t length = worldBytes;
   switch (data[0] % 4) {
     case 0:
-      pair.world.assign(baseWorld.begin(), baseWorld.end());
       break;
     case 1:
-      pair.world.assign(baseWorld.begin(), baseWorld.end() - static_cast<std::ptrdiff_t>(by));
+      length = worldBytes - by;
       break;
     case 2:
-      pair.world.assign(baseWorld.begin(), baseWorld.end());
-      pair.world.resize(worldBytes + by + 1, data[1]);
+      length = worldBytes + by + 1;
+      std::fill(worldRoom.begin() + worldBytes,
+                worldRoom.begin() + static_cast<std::ptrdiff_t>(length), data[1]);
       break;
     default:
-      pair.world.assign(laid.begin(), laid.end());
+      pair.world = laid;
       pair.laidTo = laid.size();
-      return;
+      return pair;
   }
-  pair.laidFrom = std::min(number(data + 3, 3) % worldBytes, pair.world.size());
-  pair.laidTo = std::min(pair.laidFrom + laid.size(), pair.world.size());
+  pair.laidOverBase = true;
+  pair.laidFrom = std::min(number(data + 3, 3) % worldBytes, length);
+  pair.laidTo = std::min(pair.laidFrom + laid.size(), length);
   std::copy_n(laid.begin(), pair.laidTo - pair.laidFrom,
-              pair.world.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom));
+              worldRoom.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom));
+  pair.world = std::span(worldRoom.data(), length);
+  return pair;
 }
 
-// Works out into expected the tiles that a whole world file of the editor's layout holds, from the
-// base and the laid bytes alone; false when a laid byte spoils the header or a pixel.
-bool expectTiles() {
+// Puts the base picture's bytes back where the pair's were laid.
+void restoreBase(const Pair& pair) {
+  if (!pair.laidOverBase) return;
+  const std::size_t to = std::min(pair.laidTo, worldBytes);
+  if (pair.laidFrom < to)
+    std::copy(baseWorld.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom),
+              baseWorld.begin() + static_cast<std::ptrdiff_t>(to),
+              worldRoom.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom));
+}
+
+// The cells that the laid bytes touch, from the first to one past the last.
+std::pair<std::size_t, std::size_t> laidCells(const Pair& pair) {
+  const std::size_t first = pair.laidFrom < headerSize ? 0 : (pair.laidFrom - headerSize) / 3;
+  const std::size_t end =
+      pair.laidTo <= headerSize ? 0 : std::min(cellCount, (pair.laidTo - headerSize + 2) / 3);
+  return {first, std::max(first, end)};
+}
+
+// Whether the world file is a whole one of the editor's layout, worked out from the base and the
+// laid bytes alone: false when a laid byte spoils the header or a pixel.
+bool worldWhole(const Pair& pair) {
   if (pair.world.size() != worldBytes) return false;
   if (!std::equal(baseWorld.begin(), baseWorld.begin() + headerSize, pair.world.begin()))
     return false;
-  expected.assign(baseTiles.begin(), baseTiles.end());
-  const std::size_t firstCell = pair.laidFrom < headerSize ? 0 : (pair.laidFrom - headerSize) / 3;
-  const std::size_t endCell =
-      pair.laidTo <= headerSize ? 0 : std::min(cellCount, (pair.laidTo - headerSize + 2) / 3);
-  for (std::size_t cell = firstCell; cell < endCell; ++cell) {
-    const std::optional<std::int32_t> code = codeOf(&pair.world[headerSize + 3 * cell]);
-    if (!code) return false;
-    expected[cell] = *code;
-  }
+  const auto [first, end] = laidCells(pair);
+  for (std::size_t cell = first; cell < end; ++cell)
+    if (!codeOf(&pair.world[headerSize + 3 * cell])) return false;
   return true;
+}
+
+// Whether tiles hold every cell as the whole world file of the pair does: the base's tiles but
+// where the laid bytes gave a cell another colour.
+bool tilesAsFiled(const Pair& pair, const TileMap& tiles) {
+  const auto [first, end] = laidCells(pair);
+  const auto at = [](std::size_t cell) { return static_cast<std::ptrdiff_t>(cell); };
+  for (std::size_t cell = first; cell < end; ++cell)
+    if (tiles[cell] != codeOf(&pair.world[headerSize + 3 * cell])) return false;
+  return std::equal(tiles.begin(), tiles.begin() + at(first), baseTiles.begin()) &&
+         std::equal(tiles.begin() + at(end), tiles.end(), baseTiles.begin() + at(end));
 }
 
 bool startsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
+}
+
+// The tiles of the last whole pair, whose room the next read takes.
+TileMap tilesRoom;
+
+// The checks of one pair, made while its bytes are laid over the base picture.
+void checkPair(const Pair& pair, const RecoveryNames& names) {
+  RecoveryRead read = readRecoveryPair(names, pair.world, pair.objects, std::move(tilesRoom));
+  const bool whole = worldWhole(pair);
+  require(read.edits.has_value() == (whole && pair.objects.size() == 192),
+          "only a whole pair in the game's layout is read");
+  if (!read.edits) {
+    const bool objectsAtFault = pair.world.size() == worldBytes && pair.objects.size() != 192;
+    const std::string& path = objectsAtFault ? names.objects : names.world;
+    require(startsWith(read.problem, path), "the problem names the file");
+    require(startsWith(read.brief, path.substr(path.find_last_of('/') + 1)),
+            "the status line names the file");
+    return;
+  }
+  require(tilesAsFiled(pair, read.edits->tiles), "every cell as the world file holds it");
+  for (std::size_t k = 0; k < read.edits->values.size(); ++k) {
+    std::uint64_t stored = 0;
+    std::memcpy(&stored, pair.objects.data() + 8 * k, sizeof stored);
+    require(std::bit_cast<std::uint64_t>(read.edits->values[k]) == stored,
+            "every value as the object file holds it, bit for bit");
+  }
+  tilesRoom = std::move(read.edits->tiles);
 }
 
 }  // namespace
@@ -132,31 +190,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     baseTiles[cell] = static_cast<std::int32_t>(cell / 7 % 7);
   gameState.tileMap = baseTiles;
   baseWorld = worldImageBytes();
+  worldRoom = baseWorld;
+  worldRoom.resize(worldBytes + 0x10000);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < frontSize) return 0;
-  makePair(data, size);
-  const RecoveryNames names = recoveryNames(static_cast<int>(data[0] / 4 % 8) + 1);
-  const RecoveryRead read = readRecoveryPair(names, pair.world, pair.objects);
-  const bool worldWhole = expectTiles();
-  const bool whole = worldWhole && pair.objects.size() == 192;
-  require(read.edits.has_value() == whole, "only a whole pair in the game's layout is read");
-  if (!read.edits) {
-    const bool worldAtFault = !worldWhole;
-    const std::string& path = worldAtFault ? names.world : names.objects;
-    require(startsWith(read.problem, path), "the problem names the file");
-    require(startsWith(read.brief, path.substr(path.find_last_of('/') + 1)),
-            "the status line names the file");
-    return 0;
-  }
-  require(read.edits->tiles == expected, "every cell as the world file holds it");
-  for (std::size_t k = 0; k < read.edits->values.size(); ++k) {
-    std::uint64_t stored = 0;
-    std::memcpy(&stored, pair.objects.data() + 8 * k, sizeof stored);
-    require(std::bit_cast<std::uint64_t>(read.edits->values[k]) == stored,
-            "every value as the object file holds it, bit for bit");
-  }
+  const Pair pair = makePair(data, size);
+  checkPair(pair, recoveryNames(static_cast<int>(data[0] / 4 % 8) + 1));
+  restoreBase(pair);
   return 0;
 }
