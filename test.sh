@@ -55,10 +55,6 @@ suite() (
 # run are rough, and a missed target fails nothing: docs/performance.md has the real run).
 browser_tests() { (cd tests/web && node --test); }
 quick_benchmarks() { tests/bench/run.py --quick --build build; }
-waiting_stages() {
-  stage browser-tests browser_tests
-  stage quick-benchmarks quick_benchmarks
-}
 fuzzers() (
   sanitizer_environment
   tests/fuzz/run.sh "${VORNHALE_FUZZ_SECONDS:-60}"
@@ -94,13 +90,15 @@ if [ "$jobs" -ge 12 ]; then
   join quick-benchmarks
   join browser-tests
 else
-  # Too few processors to give each its own. The suite leaves them partly idle while its
+  # Too few processors to give each lane its own. The suite leaves them partly idle while its
   # end-to-end tests wait for the programs they drive, and the browser tests and the quick
-  # benchmarks mostly wait on the clock, so those two run beside it, one after the other; the
-  # fuzzers, which compute on every processor for a fixed time, run after all three.
-  lane browser-tests-and-benchmarks waiting_stages
+  # benchmarks mostly wait on the clock, so those two run beside it; the fuzzers, which compute
+  # on every processor for a fixed time, run after all three.
+  lane browser-tests stage browser-tests browser_tests
+  lane quick-benchmarks stage quick-benchmarks quick_benchmarks
   stage suite suite
-  join browser-tests-and-benchmarks
+  join quick-benchmarks
+  join browser-tests
   stage fuzzers fuzzers
 fi
 join lint
