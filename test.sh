@@ -44,10 +44,11 @@ web_build() {
   tools/configure.sh build-web emcmake cmake
   cmake --build build-web -j"$jobs"
 }
-# The whole suite, once, under the sanitizers: unit, drawing, sound and end-to-end tests.
+# The whole suite, once, under the sanitizers: unit, drawing, sound and end-to-end tests; as many
+# at a time as given (default: one for each processor).
 suite() (
   sanitizer_environment
-  ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+  ctest --test-dir build-sanitize --output-on-failure -j"${1:-$(nproc)}"
   figures build-sanitize
 )
 # The pages in headless Chromium against the normal build's own frames and saves; then the
@@ -90,13 +91,14 @@ if [ "$jobs" -ge 12 ]; then
   join quick-benchmarks
   join browser-tests
 else
-  # Too few processors to give each lane its own. The suite leaves them partly idle while its
-  # end-to-end tests wait for the programs they drive, and the browser tests and the quick
-  # benchmarks mostly wait on the clock, so those two run beside it; the fuzzers, which compute
-  # on every processor for a fixed time, run after all three.
+  # Too few processors to give each lane its own. The suite's end-to-end tests wait for the
+  # programs they drive, which leaves the processors partly idle: the suite runs one test more
+  # than there are processors, and the browser tests and the quick benchmarks, which mostly wait
+  # on the clock, run beside it. The fuzzers compute on every processor for a fixed time, and run
+  # after all three.
   lane browser-tests stage browser-tests browser_tests
   lane quick-benchmarks stage quick-benchmarks quick_benchmarks
-  stage suite suite
+  stage suite suite $((jobs + 1))
   join quick-benchmarks
   join browser-tests
   stage fuzzers fuzzers
