@@ -94,13 +94,13 @@ else
   # Too few processors to give each lane its own. The suite's end-to-end tests wait for the
   # programs they drive, which leaves the processors partly idle: the suite runs one test more
   # than there are processors, and the browser tests and the quick benchmarks, which mostly wait
-  # on the clock, run beside it. The fuzzers compute on every processor for a fixed time, and run
-  # after all three.
+  # on the clock, run beside it, and end well before it. The fuzzers compute on every processor
+  # for a fixed time, and run after the suite, also when a lane beside it failed.
   lane browser-tests stage browser-tests browser_tests
   lane quick-benchmarks stage quick-benchmarks quick_benchmarks
   stage suite suite $((jobs + 1))
+  stage fuzzers fuzzers
   join quick-benchmarks
   join browser-tests
-  stage fuzzers fuzzers
 fi
 join lint
