@@ -44,10 +44,11 @@ web_build() {
   tools/configure.sh build-web emcmake cmake
   cmake --build build-web -j"$jobs"
 }
-# The whole suite, once, under the sanitizers: unit, drawing, sound and end-to-end tests.
+# The whole suite, once, under the sanitizers: unit, drawing, sound and end-to-end tests; as many
+# at a time as given (default: one for each processor).
 suite() (
   sanitizer_environment
-  ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+  ctest --test-dir build-sanitize --output-on-failure -j"${1:-$(nproc)}"
   figures build-sanitize
 )
 # The pages in headless Chromium against the normal build's own frames and saves; then the
@@ -90,9 +91,16 @@ if [ "$jobs" -ge 12 ]; then
   join quick-benchmarks
   join browser-tests
 else
-  stage suite suite
-  stage browser-tests browser_tests
-  stage quick-benchmarks quick_benchmarks
+  # Too few processors to give each lane its own. The suite's end-to-end tests wait for the
+  # programs they drive, which leaves the processors partly idle: the suite runs one test more
+  # than there are processors, and the browser tests and the quick benchmarks, which mostly wait
+  # on the clock, run beside it, and end well before it. The fuzzers compute on every processor
+  # for a fixed time, and run after the suite, also when a lane beside it failed.
+  lane browser-tests stage browser-tests browser_tests
+  lane quick-benchmarks stage quick-benchmarks quick_benchmarks
+  stage suite suite $((jobs + 1))
   stage fuzzers fuzzers
+  join quick-benchmarks
+  join browser-tests
 fi
 join lint

@@ -6,7 +6,9 @@
 #
 # The cache is kept in the user's cache folder ($XDG_CACHE_HOME or ~/.cache, vornhale/ccache), so
 # that builds of every clone on this machine share it: paths below the clone are hashed relative
-# to it. A folder configured earlier for another generator is configured anew.
+# to it. Files that the compiles read but ccache does not see, named in CCACHE_EXTRAFILES (as
+# ccache takes it), are hashed with every compile. A folder configured earlier for another
+# generator is configured anew.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$1
@@ -16,6 +18,8 @@ if [ -f "$folder/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja
   rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles"
 fi
 launcher="env;CCACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/vornhale/ccache;CCACHE_BASEDIR=$root"
-launcher+=";CCACHE_NOHASHDIR=true;ccache"
+launcher+=";CCACHE_NOHASHDIR=true"
+[ -z "${CCACHE_EXTRAFILES:-}" ] || launcher+=";CCACHE_EXTRAFILES=$CCACHE_EXTRAFILES"
+launcher+=";ccache"
 "$@" -S "$root" -B "$folder" -G Ninja -DCMAKE_C_COMPILER_LAUNCHER="$launcher" \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"

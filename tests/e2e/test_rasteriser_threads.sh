@@ -20,10 +20,12 @@ count_threads() {
 }
 
 usable=$(nproc)
+# Held to processors of those this test may use, so that a run held to some stays on them.
+mapfile -t mine < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
 cases=(
   "$((usable < 4 ? usable : 4))|"
-  "1|taskset -c 0"
-  "2|taskset -c 0,1"
+  "1|taskset -c ${mine[0]}"
+  "$((usable < 2 ? usable : 2))|taskset -c ${mine[0]},${mine[1]:-${mine[0]}}"
   "3|env LP_NUM_THREADS=3"
   "6|env LP_NUM_THREADS=6"
 )

@@ -35,9 +35,15 @@ story_showing() {
 }
 
 # 'Z' held turns each page once its prompt shows. The figure starts in the air, so holding 'Z'
-# into play makes it jump only when pressed anew.
+# into play makes it jump only when pressed anew. The story is waited for first: the window's
+# frames before it shows its first page are no story page either, and would pass for play.
 page_into_play() {
   local deadline=$((SECONDS + 30))
+  until story_showing; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the story did not show within 30 s"
+    sleep 0.05
+  done
+  deadline=$((SECONDS + 30))
   xdotool keydown z
   while story_showing; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the game was still in the story after 30 s of 'Z'"

@@ -398,6 +398,7 @@ let reference = null;
 export function desktopReference() {
   reference ??= new Promise((resolve, reject) => {
     const out = scratchFolder('desktop');
+    process.on('exit', () => fs.rmSync(out, {recursive: true, force: true}));
     const script = spawn('bash', [path.join(repo, 'tests/web/desktop_reference.sh'), out], {
       env: {...process.env, VORNHALE_BIN: desktopBuild, VORNHALE_GAME: gameFolder},
       stdio: ['ignore', 'inherit', 'inherit'],

@@ -56,15 +56,18 @@ async function waitForStatus(page, text, seconds = 60) {
     lines.join('\n')}`);
 }
 
-// Notes the time of every animation frame and the page's own frame count at it.
+// Notes the time of every animation frame and the page's own frame count at it, and the time of
+// every turn of a short timer, which runs whenever the page's thread is free.
 function watchFrames(page) {
   return page.evaluate(() => {
     window.framesSeen = [];
+    window.turnsSeen = [];
     const note = () => {
       window.framesSeen.push([performance.now(), window.vornhalePage.frames]);
       requestAnimationFrame(note);
     };
     requestAnimationFrame(note);
+    setInterval(() => window.turnsSeen.push(performance.now()), 10);
   }).then(() => page.waitForFunction(() => window.framesSeen.length >= 5, {timeout: 20000}));
 }
 
@@ -90,26 +93,47 @@ async function openEditor(browser, url) {
 // The searches the page has asked for, with the times of their asking and answer.
 const searches = (page) => page.evaluate(() => window.Module.searches ?? []);
 
-// How the page's frames went while a search ran: how many the page drew between its asking and
-// its answer, the longest time between two animation frames around and within it, and the
-// page's usual time between two frames over all that was watched.
+// Times noted around a span: whether some came before it and some after it, the first within it
+// or after it, how many fell within it, the longest time between two of them from the last
+// before it to the first after it, and the usual time between two over all that was watched.
+function gapsAround(times, from, to) {
+  const gaps = times.slice(1).map((time, k) => time - times[k]);
+  const first = times.findIndex((time) => time >= from);
+  const after = times.findIndex((time) => time > to);
+  return {
+    watched: first > 0 && after >= first,
+    first,
+    within: after - first,
+    longest: Math.max(...gaps.slice(first - 1, after)),
+    usual: [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)],
+  };
+}
+
+// How the page went while a search ran: how many frames it drew between the asking and the
+// answer, the longest time between two animation frames around and within it, the longest time
+// in which its thread could run nothing else, and the usual times between two frames and
+// between two turns of the timer over all that was watched.
 async function framesWhile(page, search) {
-  const seen = await page.evaluate(() => window.framesSeen);
-  // The first frame begun after the asking, which may be the very frame that asked, and the
-  // first after the answer.
-  const first = seen.findIndex(([time]) => time >= search.askedAt);
-  const after = seen.findIndex(([time]) => time > search.answeredAt);
-  assert.ok(first > 0 && after > first,
-            `the frames around the search were not watched: ${JSON.stringify(search)}, frames ` +
-            `watched from ${seen[0]?.[0]} to ${seen.at(-1)?.[0]}`);
-  const gaps = seen.slice(1).map(([time], k) => time - seen[k][0]);
-  const longestGap = Math.max(...gaps.slice(first - 1, after));
-  const usualGap = [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)];
+  const {framesSeen, turnsSeen} = await page.evaluate(() => ({
+    framesSeen: window.framesSeen,
+    turnsSeen: window.turnsSeen,
+  }));
+  // The frames begun after the asking, of which the first may be the very frame that asked.
+  const frames = gapsAround(framesSeen.map(([time]) => time), search.askedAt, search.answeredAt);
+  const turns = gapsAround(turnsSeen, search.askedAt, search.answeredAt);
+  assert.ok(frames.watched && turns.watched,
+            `the page around the search was not watched: ${JSON.stringify(search)}, frames ` +
+            `watched from ${framesSeen[0]?.[0]} to ${framesSeen.at(-1)?.[0]}, the thread from ` +
+            `${turnsSeen[0]} to ${turnsSeen.at(-1)}`);
+  const drawn = (k) => framesSeen[k][1];
   return {
     length: search.answeredAt - search.askedAt,
-    frames: seen[after - 1][1] - seen[first][1],
-    longestGap,
-    usualGap,
+    frames: frames.within > 0 ? drawn(frames.first + frames.within - 1) - drawn(frames.first) : 0,
+    longestGap: frames.longest,
+    usualGap: frames.usual,
+    turns: turns.within,
+    longestWait: turns.longest,
+    usualWait: turns.usual,
   };
 }
 
@@ -153,23 +177,29 @@ describe('the editor page\'s live check', () => {
     assert.ok(all.length > asked, 'the undo asked for no check');
     assert.ok(all.every((search) => search.failedAt === null), JSON.stringify(all));
 
-    // A search on the page's own thread would hold up the frame in which it runs: the page would
-    // draw no frame while it ran, and one gap between frames would span all of it, far longer
-    // than the page's usual time between frames. In a worker the frames go on at the page's own
-    // pace, however long the search takes and however busy the machine. The searches of the
-    // whole world (the first, with the worker's start, and the undo's) take long enough to tell;
-    // the shipped world's takes about 0.3 s on this machine, more when it is busy.
-    const long = all.filter((search) => search.answeredAt - search.askedAt >= 100);
-    assert.ok(long.length > 0, `no search took long enough to tell: ${JSON.stringify(all)}`);
-    for (const search of long) {
+    // A search on the page's own thread would hold up the frame in which it runs: the thread
+    // could run nothing else while it ran, no timer and no frame, and one wait of the timer would
+    // span all of it, far longer than the thread's usual wait. In a worker the thread stays free
+    // to take every frame the browser offers, however long the search takes and however busy the
+    // machine. The frames themselves are the browser's to offer: on a busy machine of two
+    // processors its compositor can offer none for most of a second while the thread waits idle
+    // (a worker that starts and compiles its program, a shot of the view, other work beside it),
+    // so they are told, but the thread is what is judged. The searches of the whole world (the
+    // first, with the worker's start, and the undo's) take long enough to tell; the shipped
+    // world's takes about 0.3 s on this machine, more when it is busy. The stroke's, which the
+    // rock ends at once, is answered as soon as the frame that asked for it is over.
+    const whole = [all[0], ...all.slice(asked)];
+    for (const search of whole) {
       const seen = await framesWhile(page, search);
       const said = `a check of ${seen.length.toFixed(0)} ms: ${seen.frames} frames, the longest ` +
                    `gap ${seen.longestGap.toFixed(0)} ms, the page's usual gap ` +
-                   `${seen.usualGap.toFixed(0)} ms`;
+                   `${seen.usualGap.toFixed(0)} ms; ${seen.turns} turns of the timer, its ` +
+                   `longest wait ${seen.longestWait.toFixed(0)} ms, its usual wait ` +
+                   `${seen.usualWait.toFixed(0)} ms`;
       console.log(said);
-      assert.ok(seen.frames >= 1, said);
-      const stall = seen.longestGap > Math.max(250, 4 * seen.usualGap);
-      assert.ok(!(stall && seen.longestGap > seen.length / 2), said);
+      assert.ok(seen.turns >= 1, said);
+      const stall = seen.longestWait > Math.max(250, 4 * seen.usualWait);
+      assert.ok(!(stall && seen.longestWait > seen.length / 2), said);
     }
     await page.close();
   });

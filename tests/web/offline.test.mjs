@@ -86,17 +86,27 @@ describe('loading', () => {
         (sum, name) => sum + fs.statSync(path.join(webFolder, name)).size, 0);
     const server = await serve(webFolder, {bytesPerSecond: 300000});
     const page = await newPage(session.browser);
+    // Every state the cover shows until the game is ready, noted in the page as it changes: a
+    // look from outside now and then could miss the last bytes, which can come just before the
+    // game is ready and the cover's progress goes.
+    await page.evaluateOnNewDocument(() => {
+      window.progressSeen = [];
+      new MutationObserver(() => {
+        const amount = document.getElementById('load-amount');
+        const state = window.vornhalePage;
+        if (amount === null || state === undefined || state.ready) return;
+        const bar = document.getElementById('load-bar');
+        window.progressSeen.push({
+          received: state.received,
+          total: state.total,
+          bar: [bar.value, bar.max],
+          text: amount.textContent,
+        });
+      }).observe(document, {subtree: true, childList: true, characterData: true});
+    });
     await page.goto(server.url, {waitUntil: 'domcontentloaded'});
-    const seen = [];
-    while (!(await page.evaluate(() => window.vornhalePage?.ready))) {
-      seen.push(await page.evaluate(() => ({
-        received: window.vornhalePage.received,
-        total: window.vornhalePage.total,
-        bar: [document.getElementById('load-bar').value, document.getElementById('load-bar').max],
-        text: document.getElementById('load-amount').textContent,
-      })));
-      await sleep(100);
-    }
+    await page.waitForFunction(() => window.vornhalePage?.ready, {timeout: 120000});
+    const seen = await page.evaluate(() => window.progressSeen);
     await server.close();
     await page.close();
 

@@ -66,6 +66,11 @@ describe('the play page', () => {
 
   test('shows the story and the first play screen as the desktop game does; Z pages, Right walks',
        async () => {
+    // A frame of the story would pass for one of play once the page's own story showed it.
+    for (const play of reference.plays) {
+      assert.equal(await storyShowing(play, pages, scratch), false,
+                   `the desktop game's frame ${path.basename(play)} shows the story, not play`);
+    }
     const sentBefore = server.sent();
     const page = await newPage(session.browser);
     await openGame(page, server.url);
@@ -363,6 +368,11 @@ describe('the editor page', () => {
   test('the play page shows the desktop game\'s frames where the background bands sink by parts ' +
        'of a unit', async () => {
     assert.ok(reference.slopes.length > 0, 'the desktop game showed no frame on the slope');
+    // A frame of the story would pass for one of play once the page's own story showed it.
+    for (const slope of reference.slopes) {
+      assert.equal(await storyShowing(slope, pages, scratch), false,
+                   `the desktop game's frame ${path.basename(slope)} shows the story, not play`);
+    }
     // The shipped world with the start on the slope, kept by the editor page as it was chosen.
     const world = file('world.tga');
     fs.copyFileSync(path.join(gameFolder, 'data/world.tga'), world);
