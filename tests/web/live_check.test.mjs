@@ -156,9 +156,12 @@ describe('the editor page\'s live check', () => {
     await waitForStatus(page, 'can be finished: one run collects all 10 memories');
 
     // A 3 x 3 stroke of rock where the figure starts, in rows 301 to 303 of columns 49 to 51:
-    // from inside the rock the figure reaches no memory.
+    // from inside the rock the figure reaches no memory. The editor must have seen the pointer
+    // there before the button goes down: a busy page can take the press in a frame that still
+    // has the pointer where it was, and the stroke would then paint from there.
     const point = await pagePoint(page, 400, 284);
     await page.mouse.move(point.x, point.y);
+    await waitForStatus(page, 'row 302 column 50: empty |', 30);
     await page.keyboard.down('3');
     await page.keyboard.down('a');
     await sleep(300);
