@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <utility>
 
 #include "game/world/data_file.h"
 #include "game/world/world_image.h"
@@ -58,11 +57,11 @@ std::optional<int> recoveryPairOf(std::string_view fileName) {
 }
 
 RecoveryRead readRecoveryPair(const RecoveryNames& names, std::span<const std::uint8_t> world,
-                              std::span<const std::uint8_t> objects, TileMap storage) {
+                              std::span<const std::uint8_t> objects) {
   // Both sizes before the world's cells, which are the only dear part of the read.
   if (auto problem = sizeProblem(names.world, world.size(), worldFileSize)) return *problem;
   if (auto problem = sizeProblem(names.objects, objects.size(), objectFileSize)) return *problem;
-  std::optional<TileMap> tiles = tilesInSavedLayout(world, std::move(storage));
+  std::optional<TileMap> tiles = tilesInSavedLayout(world);
   if (!tiles)
     return refusal(names.world, " is not in the game's own layout", " is not the editor's");
   return {RecoveredEdits{std::move(*tiles), *objectValues(objects)}, {}, {}};

@@ -47,10 +47,9 @@ struct RecoveryRead {
 // Reads a pair from its files' bytes. Only a whole pair in the game's own layout is read: a world
 // picture of exactly 750,018 bytes as the editor writes it, and an object file of exactly 192
 // bytes; anything else gives the first problem found, in the names given: the world's size, the
-// object file's, then the world's cells. The tiles go into the room of storage, as
-// tilesInSavedLayout puts them.
+// object file's, then the world's cells.
 RecoveryRead readRecoveryPair(const RecoveryNames& names, std::span<const std::uint8_t> world,
-                              std::span<const std::uint8_t> objects, TileMap storage = {});
+                              std::span<const std::uint8_t> objects);
 
 // Reads a pair from the disk: a file missing or unreadable is a problem too.
 RecoveryRead readRecoveryFiles(const RecoveryNames& names);

@@ -54,19 +54,16 @@ std::optional<std::int32_t> codeOf(const std::uint8_t* pixel) {
 TileMap baseTiles;
 std::vector<std::uint8_t> baseWorld;
 
-// The world file of every input is made in one buffer: the base picture, with room after it for
-// the longest file an input asks for. An input lays its bytes over the picture and the base's
-// bytes are put back after it, so that no input copies the quarter of a megabyte that it does
-// not change.
+// The world file of every input is made in one buffer, with room after the base picture for the
+// longest file an input asks for.
 std::vector<std::uint8_t> worldRoom;
 
 // The pair of the input being read.
 struct Pair {
   std::span<const std::uint8_t> world;
   std::span<const std::uint8_t> objects;
-  bool laidOverBase = false;  // the laid bytes are over the base picture, not the whole file
-  std::size_t laidFrom = 0;   // where the laid bytes begin in the world file
-  std::size_t laidTo = 0;     // and end
+  std::size_t laidFrom = 0;  // where the laid bytes begin in the world file
+  std::size_t laidTo = 0;    // and end
 };
 
 std::size_t number(const std::uint8_t* bytes, std::size_t count) {
@@ -99,23 +96,13 @@ Pair makePair(const std::uint8_t* data, std::size_t size) {
       pair.laidTo = laid.size();
       return pair;
   }
-  pair.laidOverBase = true;
+  std::copy(baseWorld.begin(), baseWorld.end(), worldRoom.begin());
   pair.laidFrom = std::min(number(data + 3, 3) % worldBytes, length);
   pair.laidTo = std::min(pair.laidFrom + laid.size(), length);
   std::copy_n(laid.begin(), pair.laidTo - pair.laidFrom,
               worldRoom.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom));
   pair.world = std::span(worldRoom.data(), length);
   return pair;
-}
-
-// Puts the base picture's bytes back where the pair's were laid.
-void restoreBase(const Pair& pair) {
-  if (!pair.laidOverBase) return;
-  const std::size_t to = std::min(pair.laidTo, worldBytes);
-  if (pair.laidFrom < to)
-    std::copy(baseWorld.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom),
-              baseWorld.begin() + static_cast<std::ptrdiff_t>(to),
-              worldRoom.begin() + static_cast<std::ptrdiff_t>(pair.laidFrom));
 }
 
 // The cells that the laid bytes touch, from the first to one past the last.
@@ -153,12 +140,9 @@ bool startsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
-// The tiles of the last whole pair, whose room the next read takes.
-TileMap tilesRoom;
-
-// The checks of one pair, made while its bytes are laid over the base picture.
+// The checks of one pair.
 void checkPair(const Pair& pair, const RecoveryNames& names) {
-  RecoveryRead read = readRecoveryPair(names, pair.world, pair.objects, std::move(tilesRoom));
+  const RecoveryRead read = readRecoveryPair(names, pair.world, pair.objects);
   const bool whole = worldWhole(pair);
   require(read.edits.has_value() == (whole && pair.objects.size() == 192),
           "only a whole pair in the game's layout is read");
@@ -177,7 +161,6 @@ void checkPair(const Pair& pair, const RecoveryNames& names) {
     require(std::bit_cast<std::uint64_t>(read.edits->values[k]) == stored,
             "every value as the object file holds it, bit for bit");
   }
-  tilesRoom = std::move(read.edits->tiles);
 }
 
 }  // namespace
@@ -199,6 +182,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < frontSize) return 0;
   const Pair pair = makePair(data, size);
   checkPair(pair, recoveryNames(static_cast<int>(data[0] / 4 % 8) + 1));
-  restoreBase(pair);
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 
 #include "game/game_state.h"
 #include "game/world/data_file.h"
@@ -157,11 +156,10 @@ void readWorldImage(std::span<const std::uint8_t> file, const std::string& path)
   readWorld(file, path, [file, &path] { return decodePictureBytes(file, path); });
 }
 
-std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file, TileMap storage) {
+std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file) {
   if (file.size() != fileSize || !std::equal(header.begin(), header.end(), file.begin()))
     return std::nullopt;
-  TileMap tiles = std::move(storage);
-  tiles.resize(cellCount);
+  TileMap tiles(cellCount);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     const std::uint8_t* pixel = &file[headerSize + 3 * cell];
     const std::int32_t code = codesOfRed[pixel[2]];

@@ -25,9 +25,7 @@ void readWorldImage(std::span<const std::uint8_t> file, const std::string& path)
 
 // The tile map of a world picture in the layout the editor writes, byte for byte: exactly 750,018
 // bytes, the editor's header, and every pixel one of the tile colours. None for any other file.
-// The tiles go into the room of storage, so that a caller reading many files can hand back the
-// map of the last one rather than have a megabyte found anew each time.
-std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file, TileMap storage = {});
+std::optional<TileMap> tilesInSavedLayout(std::span<const std::uint8_t> file);
 
 // The 750,018 bytes of the world picture for the current tile map (fills the image buffer).
 std::vector<std::uint8_t> worldImageBytes();
